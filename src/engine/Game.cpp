@@ -1,0 +1,204 @@
+#include "engine/Game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/Log.h"
+#include "core/Time.h"
+#include "engine/SceneImpl.h"
+#include "engine/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+App* gApp = nullptr;
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/cranesim";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/cranesim";
+  return ".cranesim";
+}
+}  // namespace
+
+App& App::get() {
+  if (!gApp) {
+    static Game fallback(Game::Options{"assets", (fs::temp_directory_path() / "cranesim-none").string(), 0, false});
+    return fallback;
+  }
+  return *gApp;
+}
+void App::set(App* app) { gApp = app; }
+
+Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) {
+  Log::setEcho(options_.echoLog);
+  dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  Log::openFile(dataDir_ + "/cranesim.log");
+  settings_ = std::make_unique<SettingsStore>(dataDir_ + "/settings.txt");
+  loader_ = std::make_unique<SceneLoader>(options_.assetsDir);
+  LoadErrors errors;
+  std::string buildFile = options_.assetsDir + "/build.yaml";
+  if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
+    for (auto& e : errors) Log::error(e.text());
+  quality_ = build_.defaultQuality;
+  Time::timeScale = 1;
+  Time::gameTime = 0;
+  Time::realTime = 0;
+  Time::frameCount = 0;
+  Settings::set(settings_.get());
+  Input::set(&input_);
+  App::set(this);
+}
+
+Game::~Game() {
+  if (scene_) {
+    setCurrentScene(scene_.get());
+    scene_.reset();
+  }
+  setCurrentScene(nullptr);
+  if (settings_) settings_->save();
+  if (gApp == this) App::set(nullptr);
+  Settings::set(nullptr);
+  if (&Input::get() == &input_) Input::set(nullptr);
+  Log::closeFile();
+}
+
+bool Game::loadSceneNow(const std::string& nameOrPath, LoadErrors& errors) {
+  std::string file = nameOrPath, name = nameOrPath;
+  int index = build_.indexOf(nameOrPath);
+  if (index >= 0) {
+    file = options_.assetsDir + "/" + build_.scenes[index].file;
+  } else if (!fs::exists(nameOrPath)) {
+    errors.push_back({nameOrPath, 0, 0, "no scene named \"" + nameOrPath + "\" in the build list and no such file"});
+    return false;
+  } else {
+    name = fs::path(nameOrPath).stem().string();
+    // A file of the build list keeps its build name.
+    for (auto& s : build_.scenes)
+      if (fs::exists(options_.assetsDir + "/" + s.file) &&
+          fs::equivalent(options_.assetsDir + "/" + s.file, nameOrPath))
+        name = s.name;
+  }
+  auto next = loader_->load(file, name, errors);
+  if (!next) return false;
+  return swapIn(std::move(next), nameOrPath);
+}
+
+bool Game::swapIn(std::unique_ptr<Scene> next, const std::string& nameOrPath) {
+  if (scene_) {
+    setCurrentScene(scene_.get());
+    scene_.reset();
+  }
+  scene_ = std::move(next);
+  sceneSource_ = nameOrPath;
+  auto& impl = scene_->impl();
+  impl.rng = &rng_;
+  impl.loader = loader_.get();
+  accumulator_ = 0;
+  Time::gameTime = 0;
+  setCurrentScene(scene_.get());
+  impl.endLoad();
+  Log::info("scene loaded: " + scene_->name());
+  return true;
+}
+
+void Game::frame(float dt) {
+  Scene* s = scene_.get();
+  ++frames_;
+  Time::frameCount = frames_;
+  Time::unscaledDelta = dt;
+  Time::frameDelta = dt * Time::timeScale;
+  Time::realTime += dt;
+  input_.beginFrame(dt);
+  if (!s) {
+    applyPendingLoad();
+    return;
+  }
+  setCurrentScene(s);
+  auto& impl = s->impl();
+  for (auto& [id, sys] : impl.systems) sys->beginFrame();
+  impl.runPendingStarts();
+
+  accumulator_ += static_cast<double>(dt) * Time::timeScale;
+  if (accumulator_ > kMaxCatchUp) accumulator_ = kMaxCatchUp;
+  Time::fixedDelta = kPhysicsStep;
+  while (accumulator_ + 1e-9 >= kPhysicsStep && Time::timeScale > 0) {
+    accumulator_ -= kPhysicsStep;
+    Time::inPhysicsStep = true;
+    impl.runPhysicsHooks();
+    for (auto& [id, sys] : impl.systems) sys->physicsStep(kPhysicsStep);
+    Time::inPhysicsStep = false;
+    impl.runPendingStarts();
+  }
+  Time::gameTime += static_cast<double>(dt) * Time::timeScale;
+
+  impl.runFrameHooks();
+  impl.runRoutines();
+  impl.runAfterFrameHooks();
+  for (auto& [id, sys] : impl.systems) sys->endFrame();
+  impl.finishFrame();
+  if (afterFrame) afterFrame();
+  applyPendingLoad();
+}
+
+void Game::applyPendingLoad() {
+  if (!hasPendingLoad_) return;
+  hasPendingLoad_ = false;
+  LoadErrors errors;
+  if (!loadSceneNow(pendingLoad_, errors))
+    for (auto& e : errors) Log::error(e.text());
+}
+
+void Game::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.scenes.size())) {
+    Log::error("no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingLoad_ = build_.scenes[buildIndex].name;
+  hasPendingLoad_ = true;
+}
+
+void Game::loadScene(const std::string& name) {
+  if (build_.indexOf(name) < 0 && !fs::exists(name)) {
+    Log::error("no scene named \"" + name + "\"");
+    return;
+  }
+  pendingLoad_ = name;
+  hasPendingLoad_ = true;
+}
+
+void Game::reloadScene() {
+  if (sceneSource_.empty()) return;
+  pendingLoad_ = sceneSource_;
+  hasPendingLoad_ = true;
+}
+
+std::string Game::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
+
+int Game::activeSceneIndex() const { return scene_ ? build_.indexOf(scene_->name()) : -1; }
+
+void Game::setTimeScale(float scale) { Time::timeScale = scale < 0 ? 0 : scale; }
+float Game::timeScale() const { return Time::timeScale; }
+
+void Game::openUrl(const std::string& url) {
+  openedUrls_.push_back(url);
+  if (linkOpener && linkOpener(url)) {
+    Log::info("opened link: " + url);
+    return;
+  }
+  Log::info("link requested: " + url);
+}
+
+void Game::setQualityLevel(int index, bool applyExpensiveChanges) {
+  int n = static_cast<int>(build_.qualityNames.size());
+  if (n == 0) return;
+  index = index < 0 ? 0 : (index >= n ? n - 1 : index);
+  quality_ = index;
+  if (qualityChanged) qualityChanged(index, applyExpensiveChanges);
+}
+
+std::string Game::buildSetting(const std::string& keyPath) const {
+  auto it = build_.values.find(keyPath);
+  return it == build_.values.end() ? std::string() : it->second;
+}
