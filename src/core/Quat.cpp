@@ -11,7 +11,7 @@ float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;
   if (r >= 360.0f) r -= 360.0f;  // fmod of a tiny negative can round up to 360
-  return r;
+  return r + 0.0f;                // -0 becomes +0
 }
 
 Quat fromBasis(Vec3 xa, Vec3 ya, Vec3 za) {
@@ -59,14 +59,18 @@ Vec3 Quat::toEuler() const {
   float m11 = 1 - 2 * (x * x + z * z);
   float m00 = 1 - 2 * (y * y + z * z);
   float m20 = 2 * (x * z - w * y);
-  float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float ex, ey, ez;
-  if (std::fabs(sx) < 0.99999f) {
-    ex = std::asin(sx);
+  // x from atan2 rather than asin: asin loses about half the digits near +-90 degrees.
+  float cx = std::sqrt(m10 * m10 + m11 * m11);
+  float ex = std::atan2(-m12, cx);
+  float ey, ez;
+  if (cx > 1e-5f) {
     ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    // z from what is left once y and x are undone, Rz = Rx(-x) Ry(-y) M, using the first
+    // column. Near the pole m10/m11 are tiny and noisy; this stays accurate and absorbs any
+    // error in y (y and z turn about nearly the same axis there).
+    float sxr = std::sin(ex), cxr = std::cos(ex), syr = std::sin(ey), cyr = std::cos(ey);
+    ez = std::atan2(cxr * m10 + sxr * (syr * m00 + cyr * m20), cyr * m00 - syr * m20);
   } else {  // gimbal lock: fold z into y
-    ex = sx > 0 ? 1.5707963f : -1.5707963f;
     ey = std::atan2(-m20, m00);
     ez = 0;
   }

@@ -30,6 +30,8 @@ class Game : public App {
   // Loads now: a scene name of the build list, or a path to a scene file. On failure the
   // current scene stays and `errors` says why.
   bool loadSceneNow(const std::string& nameOrPath, LoadErrors& errors);
+  // Makes a scene built in code the active one (tests, tools); its load ends here.
+  bool adoptScene(std::unique_ptr<Scene> scene) { return swapIn(std::move(scene), ""); }
   // One frame of `dt` real seconds.
   void frame(float dt);
 

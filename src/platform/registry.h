@@ -30,6 +30,7 @@ class Material;
 enum class FieldKind {
   Bool, Int, Float, String, Vec2, Vec3, Color, Key, Enum,
   NodeRef, ComponentRef, Template, Clip, Material, Array,
+  Call,      // a MethodCall: which method of which component an interface element calls
   Property,  // computed: read and written through get / set only
 };
 
@@ -67,6 +68,21 @@ struct MethodDesc {
   std::string name;
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const MethodArg&)> invoke;
+};
+
+// A registered method of a component, with its argument, as interface elements are wired in scene
+// data: {target: CraneTruck, component: CraneController, method: kolukaldir, arg: ...}.
+struct MethodCall {
+  Ref<Component> target;
+  const MethodDesc* method = nullptr;
+  MethodArg arg;
+  // Calls it; an argument passed here replaces the stored one (a toggle passes its value).
+  void invoke() const {
+    if (Component* c = target.get(); c && method) method->invoke(*c, arg);
+  }
+  void invoke(const MethodArg& a) const {
+    if (Component* c = target.get(); c && method) method->invoke(*c, a);
+  }
 };
 
 struct TypeDesc {
@@ -153,6 +169,8 @@ void describeStorage(FieldDesc& f) {
       *static_cast<Ref<U>*>(field) = Ref<U>(c ? dynamic_cast<U*>(c) : nullptr);
     };
     f.readComponent = [](void* field) -> Component* { return static_cast<Ref<U>*>(field)->get(); };
+  } else if constexpr (std::is_same_v<M, MethodCall>) {
+    f.kind = FieldKind::Call;
   } else if constexpr (std::is_same_v<M, Template>) {
     f.kind = FieldKind::Template;
   } else if constexpr (std::is_same_v<M, std::shared_ptr<AudioClip>>) {

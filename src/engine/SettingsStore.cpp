@@ -1,0 +1,294 @@
+#include "engine/SettingsStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "core/Log.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "cranesim-settings 1";
+
+Settings* gSettings = nullptr;
+Settings& fallback() {
+  static SettingsStore s{""};
+  return s;
+}
+
+void appendEscaped(std::string& out, std::string_view s) {
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '=': out += "\\="; break;
+      default: out += c;
+    }
+  }
+}
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// One "<type> <key>=<value>" line. Anything the writer would not produce is rejected, so a file
+// edited or damaged by hand is caught rather than half read.
+template <class Value>
+bool parseLine(std::string_view line, std::string& key, Value& value) {
+  if (line.size() < 3 || line[1] != ' ') return false;
+  const char type = line[0];
+  std::string text;
+  std::string* out = &key;
+  bool sawEquals = false;
+  for (size_t i = 2; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\\') {
+      if (++i == line.size()) return false;
+      switch (line[i]) {
+        case '\\': c = '\\'; break;
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        case '=': c = '='; break;
+        default: return false;
+      }
+    } else if (c == '=') {
+      if (sawEquals) return false;
+      sawEquals = true;
+      out = &text;
+      continue;
+    } else if (c == '\r') {
+      return false;
+    }
+    out->push_back(c);
+  }
+  if (!sawEquals) return false;
+  switch (type) {
+    case 'i': {
+      int v;
+      if (!parseNumber(text, v)) return false;
+      value = v;
+      return true;
+    }
+    case 'f': {
+      float v;
+      if (!parseNumber(text, v)) return false;
+      value = v;
+      return true;
+    }
+    case 's': value = std::move(text); return true;
+    default: return false;
+  }
+}
+
+std::string errorText(int err) { return std::strerror(err); }
+
+}  // namespace
+
+Settings& Settings::get() { return gSettings ? *gSettings : fallback(); }
+void Settings::set(Settings* s) { gSettings = s; }
+
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+  if (!path_.empty()) load();
+}
+
+SettingsStore::~SettingsStore() {
+  if (dirty_) save();
+}
+
+void SettingsStore::load() {
+  std::FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f && errno == ENOENT) return;
+
+  std::string problem;
+  std::string content;
+  if (!f) {
+    problem = "read failed: " + errorText(errno);
+  } else {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    if (std::ferror(f)) problem = "read failed: " + errorText(errno);
+    std::fclose(f);
+  }
+
+  std::map<std::string, Value> parsed;
+  if (problem.empty()) {
+    std::string_view rest = content;
+    for (int lineNo = 1; problem.empty() && !rest.empty(); ++lineNo) {
+      const size_t nl = rest.find('\n');
+      if (nl == std::string_view::npos) {
+        problem = "line " + std::to_string(lineNo) + " cut off";
+        break;
+      }
+      const std::string_view line = rest.substr(0, nl);
+      rest.remove_prefix(nl + 1);
+      if (lineNo == 1) {
+        if (line != kHeader) problem = "no '" + std::string(kHeader) + "' header";
+        continue;
+      }
+      std::string key;
+      Value value;
+      if (!parseLine(line, key, value)) {
+        problem = "bad line " + std::to_string(lineNo);
+        break;
+      }
+      parsed[std::move(key)] = std::move(value);
+    }
+    if (problem.empty() && content.empty()) problem = "empty";
+  }
+
+  if (problem.empty()) {
+    entries_ = std::move(parsed);
+    return;
+  }
+  // Keep the damaged file for inspection instead of silently overwriting it on the next save.
+  const std::string aside = path_ + ".damaged";
+  if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+    Log::warning("settings file " + path_ + " is damaged (" + problem + "); moved to " + aside +
+                 ", starting with defaults");
+  } else {
+    Log::warning("settings file " + path_ + " is damaged (" + problem +
+                 ") and could not be moved to " + aside + " (" + errorText(errno) +
+                 "), starting with defaults");
+  }
+}
+
+bool SettingsStore::has(const std::string& key) const { return entries_.count(key) != 0; }
+
+std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return def;
+}
+
+int SettingsStore::getInt(const std::string& key, int def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  if (auto* f = std::get_if<float>(&it->second)) {
+    // Casting an out-of-range float to int is undefined, so clamp first.
+    const double d = *f;
+    if (std::isnan(d)) return def;
+    if (d >= static_cast<double>(std::numeric_limits<int>::max()))
+      return std::numeric_limits<int>::max();
+    if (d <= static_cast<double>(std::numeric_limits<int>::min()))
+      return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+  }
+  return def;
+}
+
+float SettingsStore::getFloat(const std::string& key, float def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+  return def;
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& v) {
+  entries_[key] = v;
+  dirty_ = true;
+}
+
+void SettingsStore::setInt(const std::string& key, int v) {
+  entries_[key] = v;
+  dirty_ = true;
+}
+
+void SettingsStore::setFloat(const std::string& key, float v) {
+  entries_[key] = v;
+  dirty_ = true;
+}
+
+void SettingsStore::deleteKey(const std::string& key) {
+  if (entries_.erase(key)) dirty_ = true;
+}
+
+void SettingsStore::deleteAll() {
+  if (!entries_.empty()) dirty_ = true;
+  entries_.clear();
+}
+
+bool SettingsStore::save() {
+  if (path_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [key, value] : entries_) {
+    char buf[32];
+    std::string_view shown;
+    char type = 's';
+    if (auto* i = std::get_if<int>(&value)) {
+      type = 'i';
+      shown = std::string_view(buf, std::to_chars(buf, buf + sizeof buf, *i).ptr - buf);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      // Shortest form that reads back to the same float.
+      type = 'f';
+      shown = std::string_view(buf, std::to_chars(buf, buf + sizeof buf, *f).ptr - buf);
+    } else {
+      shown = std::get<std::string>(value);
+    }
+    text += type;
+    text += ' ';
+    appendEscaped(text, key);
+    text += '=';
+    appendEscaped(text, shown);
+    text += '\n';
+  }
+
+  const std::string tmp = path_ + ".tmp";
+  auto fail = [&](const std::string& step, int err) {
+    Log::error("settings file " + path_ + " not saved: " + step + ": " + errorText(err));
+    return false;
+  };
+
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return fail("cannot create " + tmp, errno);
+  int err = 0;
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0 ||
+      ::fsync(::fileno(f)) != 0)
+    err = errno;
+  if (std::fclose(f) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    return fail("cannot write " + tmp, err);
+  }
+  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot rename " + tmp, err);
+  }
+
+  // The rename only survives a power cut once the folder itself is on disk.
+  std::string dir = std::filesystem::path(path_).parent_path().string();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open folder " + dir, errno);
+  // Some file systems cannot sync a folder (EINVAL); nothing more can be done there.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    err = errno;
+    ::close(fd);
+    return fail("cannot sync folder " + dir, err);
+  }
+  ::close(fd);
+  dirty_ = false;
+  return true;
+}
