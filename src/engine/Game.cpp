@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
+#include "engine/Bindings.h"
 #include "engine/SceneImpl.h"
 #include "engine/SettingsStore.h"
 
@@ -40,8 +41,19 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   LoadErrors errors;
   std::string buildFile = options_.assetsDir + "/build.yaml";
   if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
-    for (auto& e : errors) Log::error(e.text());
+    startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   quality_ = build_.defaultQuality;
+  std::string bindingsFile = options_.assetsDir + "/bindings/default.yaml";
+  Bindings bindings;
+  errors.clear();
+  if (fs::exists(bindingsFile)) {
+    if (loadBindings(bindingsFile, bindings, errors)) {
+      input_.setAxes(bindings.axes);
+      input_.setKeyLayout(bindings.keys);
+    } else {
+      startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
+    }
+  }
   Time::timeScale = 1;
   Time::gameTime = 0;
   Time::realTime = 0;

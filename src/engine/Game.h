@@ -35,6 +35,8 @@ class Game : public App {
   // One frame of `dt` real seconds.
   void frame(float dt);
 
+  // Problems in build.yaml or the bindings file; a program should refuse to start on any.
+  const LoadErrors& startupErrors() const { return startupErrors_; }
   Scene* scene() { return scene_.get(); }
   InputState& input() { return input_; }
   SettingsStore& settings() { return *settings_; }
@@ -87,4 +89,5 @@ class Game : public App {
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
   std::vector<std::string> openedUrls_;
+  LoadErrors startupErrors_;
 };

@@ -26,6 +26,12 @@ void InputState::setAxes(std::vector<KeyAxis> axes) {
   axisValues_.assign(axes_.size(), 0.0f);
 }
 
+Key InputState::layoutKey(std::string_view binding) const {
+  for (const NamedKey& k : keyLayout_)
+    if (k.name == binding) return k.key;
+  return Key::None;
+}
+
 void InputState::setKey(Key k, bool down) {
   if (k == Key::None || k >= Key::Count) return;
   raw_[static_cast<size_t>(k)] = down;

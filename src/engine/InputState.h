@@ -17,6 +17,12 @@ struct KeyAxis {
   bool snap = true;       // pressing the opposite way starts from 0
 };
 
+// One entry of the key layout: a binding's name and its key.
+struct NamedKey {
+  std::string name;
+  Key key = Key::None;
+};
+
 class InputState : public Input {
  public:
   InputState();
@@ -29,6 +35,7 @@ class InputState : public Input {
   void overrideAxis(const std::string& name, float value);
   void clearOverride(const std::string& name);
   void setAxes(std::vector<KeyAxis> axes);
+  void setKeyLayout(std::vector<NamedKey> keys) { keyLayout_ = std::move(keys); }
 
   // Called once per frame before any hook runs.
   void beginFrame(float unscaledDt);
@@ -38,6 +45,7 @@ class InputState : public Input {
   bool wentUp(Key k) const override;
   float axis(std::string_view name) const override;
   float axisRaw(std::string_view name) const override;
+  Key layoutKey(std::string_view binding) const override;
   void setPointerLock(PointerLock m) override { lock_ = m; }
   PointerLock pointerLock() const override { return lock_; }
   void setPointerVisible(bool v) override { visible_ = v; }
@@ -49,6 +57,7 @@ class InputState : public Input {
   // A tap shorter than a frame still counts as one frame down.
   std::bitset<N> pressedSinceFrame_;
   std::vector<KeyAxis> axes_;
+  std::vector<NamedKey> keyLayout_;
   std::vector<float> axisValues_;
   struct Override {
     std::string name;

@@ -6,6 +6,9 @@
 
 #include "platform/scene.h"
 
+template <class T>
+class TypeInfo;
+
 // A sound: samples synthesised by code or read from a WAV asset.
 class AudioClip {
  public:
@@ -16,8 +19,13 @@ class AudioClip {
 
   // "synth:engine", "synth:beep" ... (built-in synthesised sounds) or a WAV path relative to the
   // assets folder. Cached by spec. Null with `error` set when it cannot be made.
+  // The clip's name is NAME for "synth:NAME", the file name without extension for a WAV.
   static std::shared_ptr<AudioClip> load(const std::string& spec, const std::string& assetsDir,
                                          std::string& error);
+  // The names "synth:NAME" accepts.
+  static const std::vector<std::string>& synthNames();
+  // Forgets every cached clip (clips already handed out stay valid).
+  static void clearCache();
 };
 
 enum class AudioGroup { Effects, Music };
@@ -52,6 +60,9 @@ class AudioSource : public Component {
   // Backend side.
   void advance(float dt);
   void* backendHandle = nullptr;
+  // playOnAwake for a source whose node became active while its scene was loading (its fields
+  // may be set after it was attached); the audio system calls it at the first frame.
+  void wakeIfDue();
 
  protected:
   void onAttached() override;
@@ -59,6 +70,7 @@ class AudioSource : public Component {
   void onStateChanged() override;
 
  private:
+  void halt();  // stops without counting as the game's own stop
   bool playing_ = false;
   bool awoken_ = false;
   float time_ = 0;
@@ -69,6 +81,10 @@ class AudioSource : public Component {
 class AudioListener : public Component {
  public:
   static void describe(class TypeInfo<AudioListener>& t);
+
+ protected:
+  void onAttached() override;
+  void onDetached() override;
 };
 
 // Mute of the two groups (an interface toggle can be wired to these).
@@ -77,5 +93,7 @@ class AudioMixer {
   static bool muted(AudioGroup g);
   static void setMuted(AudioGroup g, bool muted);
   static float masterVolume();
-  static void setMasterVolume(float v);
+  static void setMasterVolume(float v);  // clamped to 0..1
+  // Nothing muted, full volume (tests start from here).
+  static void reset();
 };

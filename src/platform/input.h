@@ -40,6 +40,9 @@ class Input {
   virtual float axis(std::string_view name) const = 0;
   // Unsmoothed form of a key axis: -1, 0 or 1.
   virtual float axisRaw(std::string_view name) const = 0;
+  // The key the input layout (the bindings file's `keys:` section) gives a named binding, or
+  // None when it names none.
+  virtual Key layoutKey(std::string_view /*binding*/) const { return Key::None; }
 
   enum class PointerLock { None, Locked, Confined };
   virtual void setPointerLock(PointerLock mode) = 0;

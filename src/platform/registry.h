@@ -162,6 +162,7 @@ void describeStorage(FieldDesc& f) {
     using U = typename IsRef<M>::Target;
     static_assert(std::is_base_of_v<Component, U>, "Ref fields name a node or a component type");
     f.kind = FieldKind::ComponentRef;
+    f.refType = &typeid(U);
     f.castComponent = [](Component* c) -> Component* {
       return dynamic_cast<U*>(c) ? c : nullptr;
     };
@@ -240,6 +241,11 @@ class TypeInfo {
     FieldBuilder& enumNames(std::vector<std::string> names) {
       f_.enumNames = names;
       if (f_.element) f_.element->enumNames = std::move(names);
+      return *this;
+    }
+    // How play scripts and tools read a field whose storage is no plain value (a clip by name).
+    FieldBuilder& readAs(std::function<Value(T&)> get) {
+      f_.get = [get](Component& c) { return get(static_cast<T&>(c)); };
       return *this;
     }
 

@@ -41,10 +41,17 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   // The renderer's own copy (made on first use), so a change colours this object only.
   Material& material();
+  // The same own copy as a shared handle, for fields that refer to it.
+  std::shared_ptr<Material> materialHandle();
+  // What draws: the own copy once made, else the shared material (may be null).
+  const Material* currentMaterial() const {
+    return ownCopy_ ? own_.get() : sharedMaterial.get();
+  }
   static void describe(TypeInfo<MeshRenderer>& t);
 
  private:
   bool ownCopy_ = false;
+  std::shared_ptr<Material> own_;
 };
 
 enum class LightType { Directional, Point, Spot };

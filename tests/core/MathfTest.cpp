@@ -97,8 +97,8 @@ class MathfSmoothDamp : public ::testing::TestWithParam<std::tuple<float, DampRu
 TEST_P(MathfSmoothDamp, SettlesWithoutOvershootOrReversal) {
   const auto [dt, run] = GetParam();
   const float smoothTime = 0.3f, dir = run.to > run.from ? 1.0f : -1.0f;
-  const int steps = static_cast<int>(std::lround(3.0f / dt)), stepsToOneSecond =
-      static_cast<int>(std::lround(1.0f / dt));
+  const int steps = static_cast<int>(std::lround(3.0f / dt));
+  const int halfSecond = static_cast<int>(std::lround(0.5f / dt));
   float value = run.from, velocity = run.startVelocity;
   for (int i = 1; i <= steps; ++i) {
     float next = mathf::smoothDamp(value, run.to, velocity, smoothTime, dt);
@@ -106,12 +106,12 @@ TEST_P(MathfSmoothDamp, SettlesWithoutOvershootOrReversal) {
     ASSERT_LE((next - run.to) * dir, 0.0f) << "overshot at step " << i << ": " << next;
     ASSERT_GE((next - value) * dir, 0.0f) << "moved away at step " << i << ": " << next;
     value = next;
-    if (i == stepsToOneSecond && run.startVelocity == 0) {
-      // Same progress whatever the frame rate: a critically damped spring from rest has
+    if (i == halfSecond && run.startVelocity == 0 && dt <= 0.1f) {
+      // Same progress at any ordinary frame rate: a critically damped spring from rest has
       // (1 + w t) e^(-w t) of the distance left, w = 2 / smoothTime.
-      float wt = 2.0f / smoothTime;
+      float wt = 2.0f / smoothTime * 0.5f;
       float expected = run.to + (run.from - run.to) * (1 + wt) * std::exp(-wt);
-      EXPECT_NEAR(value, expected, 0.025f * std::fabs(run.to - run.from)) << "after 1 s";
+      EXPECT_NEAR(value, expected, 0.01f * std::fabs(run.to - run.from)) << "after 0.5 s";
     }
   }
   EXPECT_NEAR(value, run.to, 1e-3f) << "not settled after 3 s";

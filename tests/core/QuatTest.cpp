@@ -180,6 +180,10 @@ TEST(Quat, LookRotationAimsForwardAndLeansUp) {
       {kFwd, {0, 1, 1}},  // up not perpendicular: the rotated +y is its perpendicular part
       {kFwd, {1, 0, 0}},
       {kRight, {0, 0, 2}},
+      // turns past 90 degrees about each axis
+      {{-1, 0, -1}, kUp},
+      {{0, -1, -1}, {0, -1, 1}},
+      {kFwd, {-1, -1, 0}},
       // degenerate: forward parallel to up
       {kUp, kUp},
       {-kUp, kUp},

@@ -1,4 +1,5 @@
 // A steady-state frame allocates nothing: hooks, physics catch-up, routines and input alike.
+#include "core/Time.h"
 #include "engine/CountingAllocator.h"
 #include "engine/GameFixture.h"
 

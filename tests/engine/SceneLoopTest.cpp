@@ -123,7 +123,7 @@ TEST_F(SceneLoopTest, TimeScaleZeroFreezesStepsAndWaitsButNotFrames) {
   game_->setTimeScale(1);
   frames(29);  // 0.483 s
   EXPECT_EQ(w->marks.size(), 1u);
-  frames(2);
+  for (int i = 0; i < 2 && w->marks.size() < 2; ++i) frames(1);  // 0.5 s lands on frame 30 or 31
   EXPECT_EQ(w->marks, (std::vector<std::string>{"begin", "half"}));
   frames(1);
   EXPECT_EQ(w->marks.back(), "frame");

@@ -1,0 +1,13 @@
+#pragma once
+// Fields every collider type registers.
+#include "engine/render/EnabledProperty.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+
+template <class T>
+void describeColliderFields(TypeInfo<T>& t) {
+  t.field("isTrigger", &Collider::isTrigger);
+  t.field("center", &Collider::center).unit("m");
+  t.field("friction", &Collider::friction).range(0, 10);
+  describeEnabledProperty(t);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// A scene's Bullet world. Every physics step: apply what changed in the components, follow
+// kinematic bodies and scripted moves, solve the wheels, step Bullet once by exactly the step
+// (no sub-steps), write dynamic bodies back to their nodes, then deliver the trigger events.
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/SceneSystem.h"
+#include "engine/physics/TriggerTracker.h"
+#include "engine/physics/WheelSolver.h"
+#include "platform/physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btCollisionShape;
+
+namespace physics_detail {
+struct BodyState;
+struct ColliderState;
+struct WheelState;
+struct JointState;
+}  // namespace physics_detail
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // The scene's world, made on first use.
+  static PhysicsWorld& of(Scene& scene);
+  static PhysicsWorld* find(Scene& scene);
+
+  void physicsStep(float dt) override;
+  // Applies added, removed and edited components without stepping (queries between steps).
+  void refresh();
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out,
+               bool hitTriggers);
+
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+  size_t triggerPairCount() const { return triggers_.pairCount(); }
+
+  // Component hooks.
+  void add(RigidBody& c);
+  void remove(RigidBody& c);
+  void add(Collider& c);
+  void remove(Collider& c);
+  void add(Wheel& c);
+  void remove(Wheel& c);
+  void add(Joint& c);
+  void remove(Joint& c);
+  void add(ConstantForce& c);
+  void remove(ConstantForce& c);
+  // A component's enabled / active state changed, or a body's automatic centre of mass is back.
+  void changed() { structureDirty_ = true; }
+  void resetCenterOfMass(RigidBody& c);
+  void sleep(RigidBody& c);
+  void wakeUp(RigidBody& c);
+
+ private:
+  struct OverlapFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  };
+  struct ChildPose {
+    Vec3 position;
+    Quat rotation;
+  };
+  struct ForceEntry {
+    ConstantForce* comp;
+    RigidBody* body;
+  };
+
+  void pollFields();
+  void rebuildStructure();
+  void assignColliders();
+  void assignWheels();
+  void rebuildBody(physics_detail::BodyState& b);
+  void buildSingle(physics_detail::ColliderState& c);
+  void removeSingle(physics_detail::ColliderState& c);
+  void removeBody(physics_detail::BodyState& b);
+  void buildJoint(physics_detail::JointState& j);
+  void removeJoint(physics_detail::JointState& j);
+  void applyJointLimits(physics_detail::JointState& j, bool force);
+  void leaveWorld(physics_detail::ColliderState& c);
+  void ensureShape(physics_detail::ColliderState& c);
+  void wakeTouching(const btCollisionObject* o);
+  void syncIn();
+  void wakeOnKinematicMoves();
+  void syncOut();
+  static RigidBody* bodyOf(const Node& n);
+
+  Scene* scene_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  OverlapFilter filter_;
+  std::vector<std::unique_ptr<physics_detail::BodyState>> bodies_;
+  std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders_;
+  std::vector<std::unique_ptr<physics_detail::WheelState>> wheels_;
+  std::vector<std::unique_ptr<physics_detail::JointState>> joints_;
+  std::vector<ForceEntry> forces_;
+  std::vector<ChildPose> poses_;  // scratch of rebuildBody
+  // Shapes of removed or rebuilt colliders, kept until the compounds using them are rebuilt.
+  std::vector<std::unique_ptr<btCollisionShape>> graveyard_;
+  physics_detail::TriggerTracker triggers_;
+  physics_detail::WheelSolver wheelSolver_;
+  uint32_t nextSerial_ = 1;
+  bool structureDirty_ = true;
+  bool anyKinematicMoved_ = false;
+  float step_ = 0.02f;
+};

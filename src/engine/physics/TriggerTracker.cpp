@@ -1,0 +1,112 @@
+#include "engine/physics/TriggerTracker.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+
+#include "engine/physics/BodyState.h"
+#include "engine/physics/ColliderState.h"
+
+namespace physics_detail {
+namespace {
+bool isTrigger(const btCollisionObject* o) {
+  return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+}
+
+// The collider of one side of a manifold; `index` is the compound child of a body's side.
+const ColliderState* colliderOf(const ObjectRef* r, int index) {
+  if (!r) return nullptr;
+  if (r->single) return r->single;
+  if (!r->body || index < 0 || index >= static_cast<int>(r->body->children.size())) return nullptr;
+  return r->body->children[index];
+}
+}  // namespace
+
+void TriggerTracker::collect(btDispatcher& dispatcher) {
+  current_.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int contacts = m->getNumContacts();
+    if (contacts == 0) continue;
+    auto* r0 = static_cast<const ObjectRef*>(m->getBody0()->getUserPointer());
+    auto* r1 = static_cast<const ObjectRef*>(m->getBody1()->getUserPointer());
+    if (!isTrigger(m->getBody0()) && !isTrigger(m->getBody1())) continue;
+    int touching = -1;
+    for (int j = 0; j < contacts && touching < 0; ++j)
+      if (m->getContactPoint(j).getDistance() <= 0) touching = j;
+    if (touching < 0) continue;
+    const btManifoldPoint& p = m->getContactPoint(touching);
+    const ColliderState* c0 = colliderOf(r0, p.m_index0);
+    const ColliderState* c1 = colliderOf(r1, p.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    if (c0->serial > c1->serial) std::swap(c0, c1);
+    current_.push_back({(uint64_t(c0->serial) << 32) | c1->serial, c0, c1});
+  }
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                 current_.end());
+
+  // Merge the two sorted lists: new pairs enter, kept ones stay, missing ones exit.
+  size_t i = 0, j = 0;
+  while (i < previous_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+      queue(Phase::Exit, previous_[i++]);
+    } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+      queue(Phase::Enter, current_[j++]);
+    } else {
+      queue(Phase::Stay, current_[j++]);
+      ++i;
+    }
+  }
+  previous_.swap(current_);
+}
+
+void TriggerTracker::queue(Phase phase, const Pair& p) {
+  events_.push_back({phase, Ref<Collider>(p.a->comp), Ref<Collider>(p.b->comp)});
+}
+
+void TriggerTracker::forget(const ColliderState* c) {
+  previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
+                                 [c](const Pair& p) { return p.a == c || p.b == c; }),
+                  previous_.end());
+}
+
+void TriggerTracker::dispatch() {
+  // Hooks may destroy or disable colliders: each event checks both sides again.
+  for (size_t i = 0; i < events_.size(); ++i) {
+    Collider* a = events_[i].a.get();
+    Collider* b = events_[i].b.get();
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    deliver(*a, *b, events_[i].phase);
+    if (a->isActiveAndEnabled() && b->isActiveAndEnabled()) deliver(*b, *a, events_[i].phase);
+  }
+  events_.clear();
+}
+
+void TriggerTracker::deliver(Collider& self, Collider& other, Phase phase) {
+  Node* nodes[2] = {&self.node(), nullptr};
+  if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->node() != &self.node())
+    nodes[1] = &rb->node();
+  for (Node* node : nodes) {
+    if (!node) continue;
+    // By index: a hook may add components to the node.
+    for (size_t k = 0; k < node->components().size(); ++k) {
+      Component* c = node->components()[k].get();
+      if (c->destroyed()) continue;
+      auto* b = dynamic_cast<Behaviour*>(c);
+      if (!b || !b->isActiveAndEnabled()) continue;
+      switch (phase) {
+        case Phase::Enter: b->onTriggerEnter(other); break;
+        case Phase::Stay: b->onTriggerStay(other); break;
+        case Phase::Exit: b->onTriggerExit(other); break;
+      }
+      if (self.destroyed() || other.destroyed()) return;
+    }
+  }
+}
+
+}  // namespace physics_detail

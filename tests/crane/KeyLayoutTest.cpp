@@ -1,0 +1,82 @@
+// The default key layout: every binding bound once, chords intact, reserved keys left free; and
+// the scene's key record takes it for the bindings the scene leaves unset.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "crane/KeyController.h"
+#include "engine/Bindings.h"
+#include "engine/GameFixture.h"
+
+namespace {
+const std::string kLayout = CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml";
+
+std::map<std::string, Key> loadLayout() {
+  Bindings b;
+  LoadErrors errors;
+  EXPECT_TRUE(loadBindings(kLayout, b, errors)) << (errors.empty() ? "" : errors[0].text());
+  std::map<std::string, Key> out;
+  for (const NamedKey& k : b.keys) out[k.name] = k.key;
+  return out;
+}
+}  // namespace
+
+TEST(KeyLayoutTest, EveryBindingHasItsOwnKeyAndTheReservedKeysStayFree) {
+  const std::map<std::string, Key> layout = loadLayout();
+  std::set<std::string> names;
+  for (const auto& b : KeyController::bindings()) names.insert(b.name);
+  for (const auto& [name, key] : layout) EXPECT_TRUE(names.count(name)) << "unknown " << name;
+
+  std::set<Key> reserved = {Key::R,        Key::Escape,    Key::Q,         Key::E,
+                            Key::PageUp,   Key::PageDown,  Key::LeftShift, Key::RightShift};
+  for (int f = 0; f < 12; ++f) reserved.insert(static_cast<Key>(static_cast<int>(Key::F1) + f));
+  std::map<Key, std::string> owner;
+  for (const std::string& name : names) {
+    auto it = layout.find(name);
+    ASSERT_NE(it, layout.end()) << name << " unbound";
+    Key k = it->second;
+    EXPECT_NE(k, Key::None) << name;
+    EXPECT_FALSE(reserved.count(k)) << name << " on reserved " << keyName(k);
+    auto [prev, fresh] = owner.emplace(k, name);
+    EXPECT_TRUE(fresh) << name << " shares " << keyName(k) << " with " << prev->second;
+  }
+}
+
+TEST(KeyLayoutTest, EveryChordHasAnEnableKeyAndTwoOtherDirectionKeys) {
+  const std::map<std::string, Key> layout = loadLayout();
+  const char* chords[][3] = {
+      {"arrow_AB", "arrowForward_A", "arrowBack_B"},
+      {"hook_AB", "hookUp_A", "hookDown_B"},
+      {"supportsFL_AB", "supportsFL_A", "supportsFL_B"},
+      {"supportsFR_AB", "supportsFR_A", "supportsFR_B"},
+      {"supportsBL_AB", "supportsBL_A", "supportsBL_B"},
+      {"supportsBR_AB", "supportsBR_A", "supportsBR_B"},
+      {"supportsLiftFL_AB", "supportsLiftFL_A", "supportsLiftFL_B"},
+      {"supportsLiftFR_AB", "supportsLiftFR_A", "supportsLiftFR_B"},
+      {"supportsLiftBL_AB", "supportsLiftBL_A", "supportsLiftBL_B"},
+      {"supportsLiftBR_AB", "supportsLiftBR_A", "supportsLiftBR_B"},
+  };
+  for (auto& c : chords) {
+    std::set<Key> keys;
+    for (const char* name : c) {
+      ASSERT_TRUE(layout.count(name)) << name;
+      keys.insert(layout.at(name));
+    }
+    EXPECT_EQ(keys.size(), 3u) << c[0];
+    EXPECT_FALSE(keys.count(Key::None)) << c[0];
+  }
+}
+
+class KeyControllerLayoutTest : public GameFixture {};
+
+TEST_F(KeyControllerLayoutTest, UnsetBindingsTakeTheLayoutAndSceneKeysWin) {
+  auto* keys = scene_->createNode("Keys")->addComponent<KeyController>();
+  keys->arrowUp = Key::Z;
+  start();
+  const std::map<std::string, Key> layout = loadLayout();
+  EXPECT_EQ(keys->arrowUp, Key::Z);
+  EXPECT_EQ(keys->arrowDown, layout.at("arrowDown"));
+  EXPECT_EQ(keys->supportsLiftBR_AB, layout.at("supportsLiftBR_AB"));
+}
