@@ -42,7 +42,7 @@ void CraneController::onCreate() {
 void CraneController::onStart() { myRotationArrow0 = arrow0->localEuler(); }
 
 void CraneController::onFrame() {
-  // 1. Hold latches, whatever the mode and hook state.
+  // Hold latches first, whatever the mode and hook state.
   if (ayakgenislet) ayaksistemgenislet();
   if (ayakdaralt) ayaksistemdaralt();
   if (ayaklarac) ayaksistemac();
@@ -55,7 +55,7 @@ void CraneController::onFrame() {
   if (kabinsol) kabinsolcalistir();
   if (halatindir) halatsistemindir();
   if (halatkaldir) halatsistemkaldir();
-  // 2.-4.
+  // Then the hook-stowed flag, the cables, and the rope stop from what the latches left.
   CheckIsKin();
   ArrowCableLine();
   HookCableLine1();
@@ -63,7 +63,7 @@ void CraneController::onFrame() {
   HookCableLine3();
   HookCableLine4();
   stopHook = !(limitHook < 0);
-  // 5.
+  // Keys last: a latch and a key of one motion run its step twice.
   readKeys();
 }
 
@@ -458,21 +458,31 @@ void CraneController::describe(TypeInfo<CraneController>& t) {
   // Own state: readable by play scripts and tools, never set by scene files.
   t.property("myRotationArrow0", [](C& c) { return Value{c.myRotationArrow0}; });
   const std::pair<const char*, bool C::*> flags[] = {
-      {"arrowFor_Bool", &C::arrowFor_Bool},   {"stopHook", &C::stopHook},
-      {"startArrow_Bool", &C::startArrow_Bool}, {"rackFL_Bool", &C::rackFL_Bool},
-      {"rackFR_Bool", &C::rackFR_Bool},       {"rackBL_Bool", &C::rackBL_Bool},
-      {"rackBR_Bool", &C::rackBR_Bool},       {"supportFL_Bool", &C::supportFL_Bool},
-      {"supportFR_Bool", &C::supportFR_Bool}, {"supportBL_Bool", &C::supportBL_Bool},
-      {"supportBR_Bool", &C::supportBR_Bool}, {"kolindir", &C::kolindir},
-      {"kolkaldir", &C::kolkaldir},           {"kabinsag", &C::kabinsag},
-      {"kabinsol", &C::kabinsol},             {"halatindir", &C::halatindir},
-      {"halatkaldir", &C::halatkaldir},       {"koluzat", &C::koluzat},
-      {"kolkisalt", &C::kolkisalt},           {"ayaklarac", &C::ayaklarac},
-      {"ayaklarkapat", &C::ayaklarkapat},     {"ayakgenislet", &C::ayakgenislet},
+      {"arrowFor_Bool", &C::arrowFor_Bool},
+      {"stopHook", &C::stopHook},
+      {"startArrow_Bool", &C::startArrow_Bool},
+      {"rackFL_Bool", &C::rackFL_Bool},
+      {"rackFR_Bool", &C::rackFR_Bool},
+      {"rackBL_Bool", &C::rackBL_Bool},
+      {"rackBR_Bool", &C::rackBR_Bool},
+      {"supportFL_Bool", &C::supportFL_Bool},
+      {"supportFR_Bool", &C::supportFR_Bool},
+      {"supportBL_Bool", &C::supportBL_Bool},
+      {"supportBR_Bool", &C::supportBR_Bool},
+      {"kolindir", &C::kolindir},
+      {"kolkaldir", &C::kolkaldir},
+      {"kabinsag", &C::kabinsag},
+      {"kabinsol", &C::kabinsol},
+      {"halatindir", &C::halatindir},
+      {"halatkaldir", &C::halatkaldir},
+      {"koluzat", &C::koluzat},
+      {"kolkisalt", &C::kolkisalt},
+      {"ayaklarac", &C::ayaklarac},
+      {"ayaklarkapat", &C::ayaklarkapat},
+      {"ayakgenislet", &C::ayakgenislet},
       {"ayakdaralt", &C::ayakdaralt},
   };
-  for (auto [name, member] : flags)
-    t.property(name, [member](C& c) { return Value{c.*member}; });
+  for (auto [name, member] : flags) t.property(name, [member](C& c) { return Value{c.*member}; });
 
   t.method("ayakgenisac", &C::ayakgenisac);
   t.method("ayakgenisacdur", &C::ayakgenisacdur);

@@ -23,15 +23,15 @@ class CraneController : public Behaviour {
   Ref<ONOFFTruckCrane> oNOFFTruckCraneScripr;
   Ref<InfoPanelCrane> InfoPanelCraneScript;
   Ref<CarControllerCrane> carControllerCraneScript;
-  Ref<Node> rotationCrane;       // slewing superstructure
-  float speedRotationCrane = 0;  // deg/s
-  Ref<Node> arrow0;              // boom pivot
+  Ref<Node> rotationCrane;                       // slewing superstructure
+  float speedRotationCrane = 0;                  // deg/s
+  Ref<Node> arrow0;                              // boom pivot
   float minValueArrow0 = 0, maxValueArrow0 = 0;  // bounds of the boom's local x angle, deg
   float speedArrow0 = 0;                         // deg/s
-  Ref<Node> pisA, pisB;             // luffing cylinder halves, optional
-  std::vector<Ref<Node>> arrowFor;  // telescopic sections; 0..3 are used
+  Ref<Node> pisA, pisB;                          // luffing cylinder halves, optional
+  std::vector<Ref<Node>> arrowFor;               // telescopic sections; 0..3 are used
   Vec3 forArrow_0, backArrow_0, forArrow_1, backArrow_1, forArrow_2, backArrow_2, forArrow_3,
-      backArrow_3;  // local end positions of each section
+      backArrow_3;             // local end positions of each section
   float speedArrowFor = 0;     // units/s
   bool onHook_Bool = true;     // the hook sits on its rest
   Ref<RigidBody> arrowToHook;  // boom-tip body the hook hangs from
@@ -143,13 +143,12 @@ class CraneController : public Behaviour {
   void stowHook();
 
   // Own state (play scripts read it through read-only properties).
-  Vec3 myRotationArrow0;       // the boom's commanded local Euler angles
-  bool arrowFor_Bool = true;   // telescope direction: true toward forArrow_N
-  bool stopHook = true;        // limitHook is not below 0
+  Vec3 myRotationArrow0;         // the boom's commanded local Euler angles
+  bool arrowFor_Bool = true;     // telescope direction: true toward forArrow_N
+  bool stopHook = true;          // limitHook is not below 0
   bool startArrow_Bool = false;  // keyboard motions allowed (hook released by key)
   bool rackFL_Bool = true, rackFR_Bool = true, rackBL_Bool = true, rackBR_Bool = true;
-  bool supportFL_Bool = true, supportFR_Bool = true, supportBL_Bool = true,
-       supportBR_Bool = true;
+  bool supportFL_Bool = true, supportFR_Bool = true, supportBL_Bool = true, supportBR_Bool = true;
   // Hold latches, set by a button's press method and cleared by its release method.
   bool kolindir = false, kolkaldir = false, kabinsag = false, kabinsol = false;
   bool halatindir = false, halatkaldir = false, koluzat = false, kolkisalt = false;

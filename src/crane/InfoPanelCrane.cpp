@@ -84,7 +84,8 @@ void InfoPanelCrane::IconPanelCrane() {
 }
 
 void InfoPanelCrane::StartCraneText() {
-  textStartCrane->text = startCraneText_Bool ? "D" : "P";
+  // "D" on the first call, then "P", ... (one letter by count: GCC 12 misreports a literal).
+  textStartCrane->text.assign(1, startCraneText_Bool ? 'D' : 'P');
   startCraneText_Bool = !startCraneText_Bool;
 }
 

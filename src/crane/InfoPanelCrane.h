@@ -22,9 +22,9 @@ class InfoPanelCrane : public Behaviour {
   float arrowPos1 = 0;       // telescope marker x, canvas units
   float speesArrowPos1 = 0;  // units per second of telescoping
   Ref<Text> textPosition2;
-  int meterArrowPos2 = 0;    // boom-angle counter
-  float arrowPos2 = 0;       // boom-angle marker y, canvas units
-  float speesArrowPos2 = 0;  // units per second of luffing
+  int meterArrowPos2 = 0;                // boom-angle counter
+  float arrowPos2 = 0;                   // boom-angle marker y, canvas units
+  float speesArrowPos2 = 0;              // units per second of luffing
   bool OnOffHoohIndicator_Bool = false;  // all three read-outs show "0"
   bool panelCrane_Script = true;         // next PanelCrane shows (true) or hides
   bool IconPanelPrane_Bool = true;       // next IconPanelCrane shows (true) or hides

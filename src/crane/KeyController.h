@@ -28,7 +28,7 @@ class KeyController : public Behaviour {
   Key hook_AB = Key::None;
   Key onOffHook = Key::None;
   Key cargoCapture = Key::None;
-  Key rotationHookLeft = Key::None;  // read by nothing
+  Key rotationHookLeft = Key::None;   // read by nothing
   Key rotationHookRight = Key::None;  // read by nothing
   Key onOffCrane = Key::None;
   Key supportsFL_A = Key::None, supportsFL_B = Key::None, supportsFL_AB = Key::None;

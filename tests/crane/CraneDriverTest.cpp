@@ -1,6 +1,7 @@
 // The per-frame driver: latches before keys, first-row-wins pairs, crane mode and
 // hook-released gating, the rope stop and the hook key.
 #include "CraneRig.h"
+#include "core/Log.h"
 #include "core/Mathf.h"
 
 class CraneDriverTest : public CraneRig {
@@ -181,4 +182,16 @@ TEST_F(CraneDriverTest, HookKeyReleasesInCraneModeAndStowsOnlyInTheZeroState) {
   EXPECT_TRUE(crane_->onHook_Bool);
   EXPECT_FALSE(flag("startArrow_Bool"));
   EXPECT_TRUE(crane_->dopCable->activeSelf());
+}
+
+TEST_F(CraneDriverTest, WithoutItsSceneWiringTheCraneStaysOff) {
+  crane_->InfoPanelCraneScript = nullptr;
+  start();
+  crane_->kabinsagac();
+  frames(3, kDt);
+  EXPECT_FALSE(crane_->enabled());
+  EXPECT_EQ(slewAngle(), 0);
+  EXPECT_TRUE(Log::contains(
+      "Truck: CraneController needs keyControllerScript and InfoPanelCraneScript set by its "
+      "scene"));
 }

@@ -18,9 +18,9 @@ TEST_F(CraneMotionTest, LuffingIsClampedAndJumpsFromAnOutOfRangeStart) {
     float x;  // after one step of kDt (bounds 0..60, 10 deg/s)
   };
   const Case cases[] = {
-      {30, true, 31},   {30, false, 29}, {59.5f, true, 60}, {0.5f, false, 0},
-      {80, true, 60},   {80, false, 60},  // above the bound by more than a step
-      {-10, false, 60},                   // read back as 350
+      {30, true, 31},   {30, false, 29}, {59.5f, true, 60},
+      {0.5f, false, 0}, {80, true, 60},  {80, false, 60},  // above the bound by more than a step
+      {-10, false, 60},                                    // read back as 350
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.startX << (c.up ? " up" : " down"));
@@ -80,23 +80,21 @@ TEST_F(CraneMotionTest, TelescopeSectionsMoveIndependentlyAndStopOnTheirEnds) {
 
 TEST_F(CraneMotionTest, JackButtonsRaiseThePitchFourTimesAFrameBeamButtonsNever) {
   struct Case {
-    const char* name;
-    void (CraneController::*press)();
+    const char* press;  // the button's press method, called as the interface calls it
     int rises;
   };
-  using C = CraneController;
   const Case cases[] = {
-      {"jacks out", &C::ayaklariactir, 4},
-      {"jacks in", &C::ayaklarikapattir, 4},
-      {"beams out", &C::ayakgenisac, 0},
-      {"beams in", &C::ayakdaraltkapat, 0},
+      {"ayaklariactir", 4},
+      {"ayaklarikapattir", 4},
+      {"ayakgenisac", 0},
+      {"ayakdaraltkapat", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.press);
     rebuild();
     start();
     engine_->pitch = 1;
-    (crane_->*c.press)();
+    TypeRegistry::get().of<CraneController>()->findMethod(c.press)->invoke(*crane_, {});
     frames(1, kDt);
     float p = 1;
     for (int i = 0; i < c.rises; ++i) p += (1.89f - p) * 0.8f * kDt;
@@ -134,7 +132,7 @@ TEST_F(CraneMotionTest, PitchRiseFormula) {
   const Case cases[] = {
       {0.1f, 1, 1 + 0.89f * 0.08f},
       {0.5f, 1.2f, 1.2f + 0.69f * 0.4f},
-      {2, 1, 1.89f},                  // factor clamped to 1
+      {2, 1, 1.89f},                       // factor clamped to 1
       {0.1f, 2.5f, 2.5f - 0.61f * 0.08f},  // from above it sinks toward 1.89
   };
   start();

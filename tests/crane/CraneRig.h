@@ -180,8 +180,9 @@ class CraneRig : public GameFixture {
     p.textPosition1 = uiElement<Text>("TextPosition1", {160, 20, 0});
     p.textPosition2 = uiElement<Text>("TextPosition2", {240, 90, 0});
     p.textStartCrane = uiElement<Text>("TextStartCrane", {20, 140, 0});
+    // The stowed pose reads "0" (assigned by count: GCC 12 misreports a literal here).
     for (Text* t : {p.textRotation.get(), p.textPosition1.get(), p.textPosition2.get()})
-      t->text = "0";
+      t->text.assign(1, '0');
     p.arrowPos1 = InfoPanelCrane::kArrowPos1Min;
     p.arrowPos2 = InfoPanelCrane::kArrowPos2Min;
     p.speesRotation = kSlewRate;

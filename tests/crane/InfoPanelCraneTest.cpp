@@ -22,9 +22,9 @@ TEST_F(InfoPanelCraneTest, DialShowsWholeDegreesTowardZeroAndIsGreenOnlyNearUpri
     bool green;
   };
   const Case cases[] = {
-      {0.9f, "0", true},      {-0.9f, "0", true},     {-1.0f, "-1", true},
-      {1.2f, "1", false},     {45.7f, "45", false},   {-360, "-360", true},
-      {359, "359", true}, {358, "358", false},    {721, "721", true},     {-1.5f, "-1", false},
+      {0.9f, "0", true},    {-0.9f, "0", true},   {-1.0f, "-1", true}, {1.2f, "1", false},
+      {45.7f, "45", false}, {-360, "-360", true}, {359, "359", true},  {358, "358", false},
+      {721, "721", true},   {-1.5f, "-1", false},
   };
   for (const Case& c : cases) {
     panel_->rotZ = c.rotZ;
@@ -76,26 +76,21 @@ TEST_F(InfoPanelCraneTest, BoomMarkerIsPlacedTwicePerStepOnItsTrack) {
 
 TEST_F(InfoPanelCraneTest, CountersChangeAfterTheReadOutAndAreClampedBeforeTheNext) {
   struct Frame {
-    void (CraneController::*press)();
-    void (CraneController::*release)();
+    bool kisalt;       // the kolsistemkisalt step, else kolsistemuzat
     const char* text;  // after the frame
     int meter;         // between frames
     bool green;
   };
-  using C = CraneController;
-  // Telescope counter: retracting counts up, extending counts down to -1 and back to 0.
-  const Frame frames1[] = {
-      {&C::kolkisaltac, &C::kolkisaltdur, "0", 1, true},
-      {&C::kolkisaltac, &C::kolkisaltdur, "1", 2, false},
-      {&C::koluzatac, &C::koluzaltdur, "2", 1, false},
-      {&C::koluzatac, &C::koluzaltdur, "1", 0, false},
-      {&C::koluzatac, &C::koluzaltdur, "0", -1, true},
-      {&C::koluzatac, &C::koluzaltdur, "0", -1, true},
+  // Telescope counter: the kisalt step counts up, the uzat step down to -1 and back to 0.
+  const Frame steps[] = {
+      {true, "0", 1, true},   {true, "1", 2, false},  {false, "2", 1, false},
+      {false, "1", 0, false}, {false, "0", -1, true}, {false, "0", -1, true},
   };
-  for (const Frame& f : frames1) {
-    (crane_->*f.press)();
+  for (const Frame& f : steps) {
+    f.kisalt ? crane_->kolkisaltac() : crane_->koluzatac();
     frames(1, 0.05f);
-    (crane_->*f.release)();
+    crane_->kolkisaltdur();
+    crane_->koluzaltdur();
     EXPECT_EQ(panel_->textPosition1->text, f.text);
     EXPECT_EQ(panel_->meterArrowPos1, f.meter);
     EXPECT_EQ(panel_->panelArrowPos1->color, f.green ? kGreen : kWhite);
@@ -110,9 +105,9 @@ TEST_F(InfoPanelCraneTest, CountersChangeAfterTheReadOutAndAreClampedBeforeTheNe
 
 TEST_F(InfoPanelCraneTest, TogglesFlipWithoutLookingAtTheState) {
   InfoPanelCrane& p = *panel_;
-  Component* shown[] = {p.panelCraneIm.get(),  p.panelCraneRot.get(),  p.panelArrowPos1.get(),
-                        p.panelArrowPos2.get(), p.textRotation.get(),   p.textPosition1.get(),
-                        p.textPosition2.get(), p.textStartCrane.get()};
+  Component* shown[] = {p.panelCraneIm.get(),   p.panelCraneRot.get(), p.panelArrowPos1.get(),
+                        p.panelArrowPos2.get(), p.textRotation.get(),  p.textPosition1.get(),
+                        p.textPosition2.get(),  p.textStartCrane.get()};
   for (bool expected : {true, false, true}) {
     p.PanelCrane();
     for (Component* c : shown) EXPECT_EQ(c->enabled(), expected);

@@ -2,6 +2,8 @@
 // the scene's key record takes it for the bindings the scene leaves unset.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -29,8 +31,8 @@ TEST(KeyLayoutTest, EveryBindingHasItsOwnKeyAndTheReservedKeysStayFree) {
   for (const auto& b : KeyController::bindings()) names.insert(b.name);
   for (const auto& [name, key] : layout) EXPECT_TRUE(names.count(name)) << "unknown " << name;
 
-  std::set<Key> reserved = {Key::R,        Key::Escape,    Key::Q,         Key::E,
-                            Key::PageUp,   Key::PageDown,  Key::LeftShift, Key::RightShift};
+  std::set<Key> reserved = {Key::R,      Key::Escape,   Key::Q,         Key::E,
+                            Key::PageUp, Key::PageDown, Key::LeftShift, Key::RightShift};
   for (int f = 0; f < 12; ++f) reserved.insert(static_cast<Key>(static_cast<int>(Key::F1) + f));
   std::map<Key, std::string> owner;
   for (const std::string& name : names) {
@@ -67,6 +69,18 @@ TEST(KeyLayoutTest, EveryChordHasAnEnableKeyAndTwoOtherDirectionKeys) {
     EXPECT_EQ(keys.size(), 3u) << c[0];
     EXPECT_FALSE(keys.count(Key::None)) << c[0];
   }
+}
+
+TEST(KeyLayoutTest, UnknownKeysAndRepeatedBindingsAreErrorsWithTheirPlace) {
+  auto file = std::filesystem::temp_directory_path() / "cranesim-bad-layout.yaml";
+  std::ofstream(file) << "keys:\n  arrowUp: K\n  arrowDown: Kay\n  arrowUp: I\n";
+  Bindings b;
+  LoadErrors errors;
+  EXPECT_FALSE(loadBindings(file.string(), b, errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 3);
+  EXPECT_EQ(errors[1].line, 4);
+  std::filesystem::remove(file);
 }
 
 class KeyControllerLayoutTest : public GameFixture {};

@@ -24,8 +24,8 @@ class PropsTest : public CraneRig {
     p->hookCraneR = hookBody_;
     p->pointHook = child(n, "Sling", {});
     p->pointHookCargo = child(hook_, (std::string(name) + "SlingTop").c_str(), {0, -0.3f, 0});
-    const Vec3 corners[4] = {{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f},
-                             {-0.5f, 0.5f, 0.5f}};
+    const Vec3 corners[4] = {
+        {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
     Ref<Node>* points[4] = {&p->pointCargo1, &p->pointCargo2, &p->pointCargo3, &p->pointCargo4};
     for (int i = 0; i < 4; ++i)
       *points[i] = child(n, ("Corner" + std::to_string(i)).c_str(), corners[i]);
@@ -33,12 +33,13 @@ class PropsTest : public CraneRig {
     return p;
   }
   bool onKey(const Props& p) const {
-    return std::get<bool>(TypeRegistry::get().of<Props>()->findField("onKey")->get(
-        const_cast<Props&>(p)));
+    return std::get<bool>(
+        TypeRegistry::get().of<Props>()->findField("onKey")->get(const_cast<Props&>(p)));
   }
   int welds(const Props& p) const {
     int n = 0;
-    for (auto& c : p.node().components()) n += !c->destroyed() && dynamic_cast<FixedJoint*>(c.get());
+    for (auto& c : p.node().components())
+      n += !c->destroyed() && dynamic_cast<FixedJoint*>(c.get());
     return n;
   }
   LineRenderer* sling(const Props& p) const { return p.pointHook->getComponent<LineRenderer>(); }
