@@ -2,12 +2,16 @@
 // standard error; standard output stays free for data.
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "core/Log.h"
 #include "engine/Game.h"
 #include "engine/headless/PlayRunner.h"
+#ifdef CRANESIM_DESKTOP
+#include "engine/desktop/DesktopRunner.h"
+#endif
 
 namespace {
 constexpr int kInvalid = PlayRunner::kInvalid;
@@ -40,6 +44,12 @@ int runScene(const std::string& scene, const std::string& dataDir, uint32_t seed
   std::cerr << "ran " << n << " frames\n";
   return 0;
 }
+
+bool haveDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* d = std::getenv(v); d && *d) return true;
+  return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +78,27 @@ int main(int argc, char** argv) {
   app.add_option("--trace", trace, "With --play: one CSV row per frame of what its trace: lists")
       ->needs(playOpt)
       ->type_name("FILE.csv");
+#ifdef CRANESIM_DESKTOP
+  DesktopOptions desktop;
+  std::string windowSize;
+  app.add_option("--window", windowSize, "Window size in pixels (default 1280x720)")
+      ->type_name("WxH")
+      ->check([](const std::string& v) {
+        int w = 0, h = 0;
+        char x = 0;
+        return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') &&
+                       w >= 64 && h >= 64 && w <= 16384 && h <= 16384
+                   ? std::string()
+                   : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
+      });
+  app.add_flag("--fullscreen", desktop.fullscreen, "Start full screen (F11 switches)");
+  app.add_flag("--offscreen", desktop.offscreen,
+               "Draw without a window (Mesa's surfaceless EGL), for screenshots");
+  app.add_option("--screenshot", desktop.screenshot, "Write the last frame as a PNG")
+      ->type_name("FILE.png");
+  app.add_option("--record", desktop.record, "Write the player's input as a play script")
+      ->type_name("FILE.yaml");
+#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -75,7 +106,25 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : kInvalid;
   }
 
-  if (!headless) std::cerr << "note: the window backend is not built in yet; running headless\n";
+#ifdef CRANESIM_DESKTOP
+  if (!headless && !desktop.offscreen && !haveDisplay()) {
+    std::cerr << "note: no display (DISPLAY / WAYLAND_DISPLAY unset); running headless\n";
+    headless = true;
+  }
+  if (!headless) {
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
+    desktop.dataDir = dataDir;
+    if (seedOpt->count() > 0) desktop.seed = seed;
+    desktop.scene = scene;
+    desktop.play = play;
+    desktop.trace = trace;
+    desktop.frames = frames;
+    if (desktop.offscreen && play.empty() && frames < 0) desktop.frames = 1;
+    return runDesktop(desktop, std::cerr);
+  }
+#else
+  if (!headless) std::cerr << "note: this build has no window backend; running headless\n";
+#endif
 
   if (!play.empty()) {
     PlayOptions options;

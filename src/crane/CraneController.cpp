@@ -1,6 +1,5 @@
 #include "crane/CraneController.h"
 
-#include "core/Log.h"
 #include "core/Mathf.h"
 #include "core/Time.h"
 #include "crane/HookCrane.h"
@@ -28,16 +27,6 @@ void drawCable(LineRenderer& line, const Node& from, const Node& to) {
   line.setPosition(1, to.position());
 }
 }  // namespace
-
-void CraneController::onCreate() {
-  // The key record and the panel are the scene's: a prefab cannot name them, so its instance
-  // sets them and the loader cannot hold them to it. Without them the crane stays off.
-  if (!keyControllerScript || !InfoPanelCraneScript) {
-    Log::error(node().path() + ": CraneController needs keyControllerScript and " +
-               "InfoPanelCraneScript set by its scene");
-    setEnabled(false);
-  }
-}
 
 void CraneController::onStart() { myRotationArrow0 = arrow0->localEuler(); }
 
@@ -381,10 +370,10 @@ void CraneController::HookCableLine4() { drawCable(*cableHook4, *pointHook1D, *p
 
 void CraneController::describe(TypeInfo<CraneController>& t) {
   using C = CraneController;
-  // Set by the scene around a prefab instance, checked at creation.
-  t.field("keyControllerScript", &C::keyControllerScript).optional();
+  // The scene's, set through the prefab instance's `set:` (the loader holds it to them).
+  t.field("keyControllerScript", &C::keyControllerScript);
   t.field("oNOFFTruckCraneScripr", &C::oNOFFTruckCraneScripr);
-  t.field("InfoPanelCraneScript", &C::InfoPanelCraneScript).optional();
+  t.field("InfoPanelCraneScript", &C::InfoPanelCraneScript);
   t.field("carControllerCraneScript", &C::carControllerCraneScript);
   t.field("rotationCrane", &C::rotationCrane);
   t.field("speedRotationCrane", &C::speedRotationCrane).unit("deg/s");

@@ -66,7 +66,6 @@ class CraneController : public Behaviour {
   Ref<Node> pointHook1A, pointHook2A, pointHook1B, pointHook2B, pointHook1C, pointHook2C,
       pointHook1D, pointHook2D;
 
-  void onCreate() override;
   void onStart() override;
   void onFrame() override;
   void onAfterFrame() override;

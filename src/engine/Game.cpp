@@ -8,6 +8,8 @@
 #include "engine/Bindings.h"
 #include "engine/SceneImpl.h"
 #include "engine/SettingsStore.h"
+#include "engine/levels/LevelList.h"
+#include "engine/levels/LevelService.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +45,17 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
     startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   quality_ = build_.defaultQuality;
+  std::vector<LevelInfo> levels;
+  std::string levelsFile = options_.assetsDir + "/levels.yaml";
+  errors.clear();
+  if (fs::exists(levelsFile) && !loadLevelList(levelsFile, levels, errors))
+    startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
+  for (const LevelInfo& l : levels)
+    if (build_.indexOf(l.scene) < 0)
+      startupErrors_.push_back({levelsFile, 0, 0,
+                                "level \"" + l.name + "\": no scene named \"" + l.scene +
+                                    "\" in the build list"});
+  levels_ = std::make_unique<LevelService>(std::move(levels), dataDir_ + "/levels.txt");
   std::string bindingsFile = options_.assetsDir + "/bindings/default.yaml";
   Bindings bindings;
   errors.clear();
@@ -59,6 +72,7 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   Time::realTime = 0;
   Time::frameCount = 0;
   Settings::set(settings_.get());
+  Levels::set(levels_.get());
   Input::set(&input_);
   App::set(this);
 }
@@ -72,6 +86,7 @@ Game::~Game() {
   if (settings_) settings_->save();
   if (gApp == this) App::set(nullptr);
   Settings::set(nullptr);
+  if (&Levels::get() == levels_.get()) Levels::set(nullptr);
   if (&Input::get() == &input_) Input::set(nullptr);
   Log::closeFile();
 }
@@ -194,6 +209,14 @@ void Game::setTimeScale(float scale) { Time::timeScale = scale < 0 ? 0 : scale; 
 float Game::timeScale() const { return Time::timeScale; }
 
 void Game::openUrl(const std::string& url) {
+  // Only the build's own links: nothing a scene or a script names can make the desktop open it.
+  bool listed = false;
+  for (const auto& [key, value] : build_.values)
+    listed = listed || (key.rfind("links.", 0) == 0 && value == url && !url.empty());
+  if (!listed) {
+    Log::warning("link refused, not one of the build's links: " + url);
+    return;
+  }
   openedUrls_.push_back(url);
   if (linkOpener && linkOpener(url)) {
     Log::info("opened link: " + url);

@@ -11,6 +11,7 @@
 #include "engine/SceneLoader.h"
 #include "platform/app.h"
 
+class LevelService;
 class SettingsStore;
 
 class Game : public App {
@@ -40,6 +41,7 @@ class Game : public App {
   Scene* scene() { return scene_.get(); }
   InputState& input() { return input_; }
   SettingsStore& settings() { return *settings_; }
+  LevelService& levels() { return *levels_; }
   const BuildSettings& build() const { return build_; }
   SceneLoader& loader() { return *loader_; }
   std::mt19937& rng() { return rng_; }
@@ -78,6 +80,7 @@ class Game : public App {
   BuildSettings build_;
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<LevelService> levels_;
   std::unique_ptr<Scene> scene_;
   std::string sceneSource_;  // what loaded the active scene (for reload)
   InputState input_;

@@ -8,15 +8,25 @@
 // Node (a map):
 //   name: TEXT          required (no '/'); tag: TEXT; active: BOOL
 //   position: [x, y, z] (local), euler: [x, y, z] (local, degrees), scale: [x, y, z]
-//   components: [ {type: REGISTERED_TYPE, FIELD: VALUE ...} ... ]
+//   components: [ {type: REGISTERED_TYPE, enabled: BOOL, FIELD: VALUE ...} ... ]
+//        `enabled` (optional, default true) is a reserved key, no field: false starts the
+//        component disabled, set before the load ends (a disabled behaviour still hears onCreate,
+//        then no onStart or onFrame until it is enabled).
 //   children: [ NODE ... ]
 // Prefab instance (a node with `prefab:`):
 //   prefab: PATH        relative to the assets folder
 //   name, tag, active, position, euler, scale: replace the prefab root's own
-//   set: [ {path: PATH, component: TYPE, FIELD: VALUE ...} ... ]
+//   set: [ {path: PATH, component: TYPE, enabled: BOOL, FIELD: VALUE ...} ... ]
 //        values for the first TYPE on the node at PATH inside the instance ("" or "." = its root);
 //        the values themselves read like any other in the file that holds the `set:`.
 //   An instance takes no components or children of its own.
+// Needs: a required reference a prefab file leaves out (not null) is no error in the prefab; it
+// is a need (node path inside the prefab, component type, field), for references only a scene can
+// name. Every instance sets each need of its prefab in its `set:`; an instance inside another
+// prefab that does not passes it on as a need of that prefab. An unmet need is an error at the
+// instance's `prefab:` value. The node must be the first of its name at each level and the
+// component the first of its type there (what `set:` reaches); otherwise the field is an error in
+// the prefab. A template with needs cannot be instantiated from code (logged; nothing is built).
 //
 // Field values, by the field's registered kind:
 //   bool true | false          int a whole number        float a number
@@ -37,11 +47,12 @@
 // the root itself, "Turntable/Boom" a descendant). A reference may point at a node later in the
 // file. Property fields cannot be set. A field left out keeps the component's own default; a
 // reference field (node, component, template, clip, material, call, or a list of these) left out or
-// null is an error unless the type marks it optional. Number fields with a registered range must
-// lie in it.
+// null is an error unless the type marks it optional (a prefab may leave it out: a need). Number
+// fields with a registered range must lie in it.
 //
 // Building: nodes are created in file order, depth first (a node, its components, its children);
-// a component's plain values are set before it attaches; references once every node exists.
+// a component's plain values are set before it attaches, `enabled` right after; references once
+// every node exists.
 // Prefabs are parsed, checked and cached once per path; their shared materials are shared by every
 // copy. Every problem is reported as FILE:LINE:COLUMN: message, and a file with any problem builds
 // nothing that starts.
@@ -207,6 +218,16 @@ Node* SceneLoader::instantiate(Scene& scene, const Template& t, Vec3 position, Q
                                Node* parent) {
   if (!t.data) {
     Log::error("instantiate: empty template " + t.path);
+    return nullptr;
+  }
+  if (!t.data->needs.empty()) {
+    // Only a file's `set:` can give what it needs; a copy without it would hold empty references.
+    std::string fields;
+    for (const LoadNeed& n : t.data->needs)
+      fields += (fields.empty() ? "" : ", ") +
+                ("'" + n.field->name + "' of " + n.type->name + " at '" + n.path() + "'");
+    Log::error("instantiate: prefab '" + t.data->path + "' needs fields set by its instance (" +
+               fields + "); nothing built");
     return nullptr;
   }
   auto& impl = scene.impl();

@@ -23,7 +23,8 @@ class SceneLoader {
   // A prefab file, parsed once and cached. Paths are relative to the assets folder.
   bool loadTemplate(const std::string& path, Template& out, LoadErrors& errors);
   // Builds a copy of a template under `parent` at a world pose; its behaviours are created
-  // (onCreate) before this returns.
+  // (onCreate) before this returns. A prefab that leaves required references to its instances
+  // (needs) cannot be built from code: that is logged and nothing is built (nullptr).
   Node* instantiate(Scene& scene, const Template& t, Vec3 position, Quat rotation, Node* parent);
 
   const std::string& assetsDir() const { return assetsDir_; }

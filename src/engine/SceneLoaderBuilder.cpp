@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/audio.h"
@@ -71,13 +72,6 @@ void SceneLoaderBuilder::error(const Scope& s, LoadMark m, std::string message) 
   errors_.push_back({s.file ? *s.file : std::string(), m.line, m.column, std::move(message)});
 }
 
-std::string SceneLoaderBuilder::builtName(const LoadNode& spec) {
-  if (spec.name) return *spec.name;
-  if (spec.isInstance && spec.prefab && !spec.prefab->roots.empty())
-    return builtName(spec.prefab->roots.front());
-  return std::string();
-}
-
 void SceneLoaderBuilder::buildScene(const TemplateData& doc) {
   Scope& s = scopes_.emplace_back();
   s.isScene = true;
@@ -139,7 +133,7 @@ Node* SceneLoaderBuilder::build(const LoadNode& spec, Node* parent, const Scope*
     const auto& segs = k.override->segments;
     if (k.next == segs.size()) continue;
     size_t i = 0;
-    while (i < spec.children.size() && builtName(spec.children[i]) != segs[k.next]) ++i;
+    while (i < spec.children.size() && builtNameOf(spec.children[i]) != segs[k.next]) ++i;
     if (i == spec.children.size()) {
       error(*k.scope, k.override->mark,
             "set: no node '" + k.override->path + "' in the prefab instance");
@@ -159,11 +153,13 @@ void SceneLoaderBuilder::attachComponents(Node* node, const LoadNode& spec, cons
     if (!lc.type) continue;
     std::vector<std::pair<const LoadField*, const Scope*>> fields;
     for (const LoadField& f : lc.fields) fields.push_back({&f, scope});
+    std::optional<bool> enabled = lc.enabled;
     bool firstOfItsType = true;
     for (size_t j = 0; j < i; ++j) firstOfItsType &= spec.components[j].type != lc.type;
     if (firstOfItsType)
       for (const Carried& k : carried) {
         if (k.next != k.override->segments.size() || k.override->type != lc.type) continue;
+        if (k.override->enabled) enabled = k.override->enabled;
         for (const LoadField& f : k.override->fields) {
           auto same = [&](auto& e) { return e.first->field == f.field; };
           auto it = std::find_if(fields.begin(), fields.end(), same);
@@ -185,6 +181,8 @@ void SceneLoaderBuilder::attachComponents(Node* node, const LoadNode& spec, cons
               "field '" + f->field->name + "' of " + f->owner->name);
     }
     node->attach(std::move(owned));
+    // Through the runtime's own switch, so every system hears it; behaviours still get onCreate.
+    if (enabled) c->setEnabled(*enabled);
   }
   for (const Carried& k : carried) {
     if (k.next != k.override->segments.size()) continue;

@@ -49,7 +49,6 @@ class SceneLoaderBuilder {
               std::vector<const LoadNode*> outer, std::vector<Scope*> rootOf, const Pose* pose);
   void attachComponents(Node* node, const LoadNode& spec, const Scope* scope,
                         const std::vector<Carried>& carried);
-  static std::string builtName(const LoadNode& spec);
 
   Node* find(const Scope& s, const std::string& path, bool& hidden) const;
   bool apply(const FieldDesc& f, void* at, const LoadDatum& d, const Scope& s,

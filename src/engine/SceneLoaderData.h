@@ -76,6 +76,9 @@ struct LoadComponent {
   LoadMark mark;                   // the `type:` key
   const TypeDesc* type = nullptr;  // null when the type is unknown (already reported)
   std::vector<LoadField> fields;
+  std::optional<bool> enabled;
+  // In a prefab: required references the file leaves out, for its instances to set.
+  std::vector<const FieldDesc*> unset;
 };
 
 // A `set:` entry of a prefab instance: field values for the first component of a type on a node
@@ -86,10 +89,13 @@ struct LoadOverride {
   std::vector<std::string> segments;
   const TypeDesc* type = nullptr;
   std::vector<LoadField> fields;
+  std::optional<bool> enabled;
+  std::vector<const FieldDesc*> named;  // every field it names, its value valid or not
 };
 
 struct LoadNode {
   LoadMark mark;
+  LoadMark prefabMark;  // an instance's `prefab:` value
   std::optional<std::string> name, tag;
   std::optional<bool> active;
   std::optional<Vec3> position, euler, scale;
@@ -101,9 +107,31 @@ struct LoadNode {
   std::vector<LoadOverride> overrides;
 };
 
+// A required reference a prefab leaves unset: every instance sets it through `set:` (or, inside
+// another prefab, passes it on as that prefab's own).
+struct LoadNeed {
+  std::vector<std::string> segments;  // the node, from the prefab root
+  const TypeDesc* type = nullptr;     // the first component of this type on it
+  const FieldDesc* field = nullptr;
+  std::string path() const {
+    std::string p;
+    for (auto& s : segments) p += (p.empty() ? "" : "/") + s;
+    return p.empty() ? "." : p;
+  }
+};
+
 // A parsed file: a scene (any number of roots) or a prefab (exactly one root).
 struct TemplateData {
   std::string path;  // as the file was asked for (prefabs: relative to the assets folder)
   std::string file;  // as messages name it
   std::vector<LoadNode> roots;
+  std::vector<LoadNeed> needs;  // prefabs only
 };
+
+// The name a node gets when built: its own, or an instance's prefab root's; empty when unknown.
+inline std::string builtNameOf(const LoadNode& n) {
+  if (n.name) return *n.name;
+  if (n.isInstance && n.prefab && !n.prefab->roots.empty())
+    return builtNameOf(n.prefab->roots.front());
+  return std::string();
+}

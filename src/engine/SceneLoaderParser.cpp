@@ -1,5 +1,6 @@
 #include "engine/SceneLoaderParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,10 @@ bool isReference(const FieldDesc& f) {
     default:
       return false;
   }
+}
+
+std::string leftEmpty(const FieldDesc& f, const TypeDesc& owner) {
+  return "field '" + f.name + "' of " + owner.name + ": required reference left empty";
 }
 
 bool parseIntText(const std::string& s, int& out) {
@@ -127,7 +132,63 @@ bool SceneLoaderParser::parse(const std::string& text, bool isPrefab, TemplateDa
     errors_.push_back({file_, e.mark.is_null() ? 0 : e.mark.line + 1,
                        e.mark.is_null() ? 0 : e.mark.column + 1, e.msg});
   }
+  const std::vector<std::string> root;
+  for (const LoadNode& r : out.roots) collectNeeds(r, isPrefab_ ? &root : nullptr, out.needs);
   return errors_.size() == before;
+}
+
+void SceneLoaderParser::collectNeeds(const LoadNode& n, const std::vector<std::string>* at,
+                                     std::vector<LoadNeed>& out) {
+  if (n.isInstance) {
+    if (!n.prefab) return;  // could not be read: already reported
+    for (const LoadNeed& need : n.prefab->needs) {
+      bool met = false;
+      for (const LoadOverride& o : n.overrides)
+        met |= o.type == need.type && o.segments == need.segments &&
+               std::find(o.named.begin(), o.named.end(), need.field) != o.named.end();
+      if (met) continue;
+      if (at) {
+        LoadNeed up = need;
+        up.segments.insert(up.segments.begin(), at->begin(), at->end());
+        out.push_back(std::move(up));
+      } else {
+        errors_.push_back({file_, n.prefabMark.line, n.prefabMark.column,
+                           "prefab '" + n.prefab->path + "' needs field '" + need.field->name +
+                               "' of " + need.type->name + " at '" + need.path() +
+                               "' set by its instance"});
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < n.components.size(); ++i) {
+    const LoadComponent& lc = n.components[i];
+    // `set:` reaches the first component of a type only.
+    bool first = true;
+    for (size_t j = 0; j < i; ++j) first &= n.components[j].type != lc.type;
+    for (const FieldDesc* f : lc.unset) {
+      if (at && first)
+        out.push_back({*at, lc.type, f});
+      else
+        errors_.push_back({file_, lc.mark.line, lc.mark.column,
+                           leftEmpty(*f, *lc.type) +
+                               " (an instance's 'set:' cannot reach it: not the first node of "
+                               "its name, or not the first " +
+                               lc.type->name + " on it)"});
+    }
+  }
+  for (size_t i = 0; i < n.children.size(); ++i) {
+    const LoadNode& c = n.children[i];
+    // `set:` paths match the first child of a name, as lookups do.
+    const std::string name = builtNameOf(c);
+    bool reachable = at && !name.empty();
+    for (size_t j = 0; reachable && j < i; ++j) reachable = builtNameOf(n.children[j]) != name;
+    std::vector<std::string> path;
+    if (reachable) {
+      path = *at;
+      path.push_back(name);
+    }
+    collectNeeds(c, reachable ? &path : nullptr, out);
+  }
 }
 
 void SceneLoaderParser::parseRoot(const YAML::Node& root, TemplateData& out) {
@@ -245,6 +306,7 @@ void SceneLoaderParser::parseNode(const YAML::Node& y, LoadNode& out) {
         error(v, "'children' is a list of nodes");
       }
     } else if (key == "prefab") {
+      out.prefabMark = markOf(v);
       out.prefab = prefabAt(v, "prefab", true);
     } else if (key == "set") {
       if (!out.isInstance)
@@ -290,15 +352,18 @@ void SceneLoaderParser::parseComponents(const YAML::Node& y, std::vector<LoadCom
     LoadComponent& lc = out.emplace_back();
     lc.mark = markOf(typeKey);
     lc.type = type;
-    parseFields(c, *type, lc.fields, {"type"});
-    // A required reference the file does not mention is reported once, at the type line.
+    parseFields(c, *type, lc.fields, {"type", "enabled"});
+    lc.enabled = readEnabled(c, *type);
+    // A required reference the file does not mention is reported once, at the type line; a prefab
+    // leaves it to its instances instead (see collectNeeds).
     for (const FieldDesc& f : type->fields) {
       if (!isReference(f) || f.isOptional || f.kind == FieldKind::Property) continue;
       if (isListenerList(f)) continue;
       if (c[f.name]) continue;  // given: its own value was checked
-      errors_.push_back(
-          {file_, lc.mark.line, lc.mark.column,
-           "field '" + f.name + "' of " + type->name + ": required reference left empty"});
+      if (isPrefab_)
+        lc.unset.push_back(&f);
+      else
+        errors_.push_back({file_, lc.mark.line, lc.mark.column, leftEmpty(f, *type)});
     }
   }
 }
@@ -340,7 +405,11 @@ void SceneLoaderParser::parseOverrides(const YAML::Node& y, std::vector<LoadOver
       error(component, "set: unknown component type " + shown(component));
       continue;
     }
-    parseFields(e, *o.type, o.fields, {"path", "component"});
+    parseFields(e, *o.type, o.fields, {"path", "component", "enabled"});
+    o.enabled = readEnabled(e, *o.type);
+    for (const auto& kv : e)
+      if (kv.first.IsScalar())
+        if (const FieldDesc* f = o.type->findField(kv.first.Scalar())) o.named.push_back(f);
     out.push_back(std::move(o));
   }
 }
@@ -366,6 +435,13 @@ void SceneLoaderParser::parseFields(const YAML::Node& map, const TypeDesc& type,
     if (parseValue(*f, "field '" + key + "' of " + type.name, v, lf.value))
       out.push_back(std::move(lf));
   });
+}
+
+std::optional<bool> SceneLoaderParser::readEnabled(const YAML::Node& entry, const TypeDesc& type) {
+  const YAML::Node v = entry["enabled"];
+  bool on;
+  if (!v || !readBool(v, "'enabled' of " + type.name, on)) return std::nullopt;
+  return on;
 }
 
 bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, const YAML::Node& v,

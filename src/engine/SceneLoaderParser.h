@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/LoadError.h"
 #include "engine/SceneLoaderData.h"
@@ -34,6 +36,13 @@ class SceneLoaderParser {
   // Every key of `map` but those in `skip` is a field of `type`.
   void parseFields(const YAML::Node& map, const TypeDesc& type, std::vector<LoadField>& out,
                    std::initializer_list<const char*> skip);
+  // The reserved `enabled:` key of a component or `set:` entry, when it holds a bool.
+  std::optional<bool> readEnabled(const YAML::Node& entry, const TypeDesc& type);
+  // What each prefab instance in the file leaves unset (an error), and in a prefab what the file
+  // leaves to its own instances (into `out`). `at` is the node's path from the prefab root while
+  // an instance's `set:` can reach it; null in a scene.
+  void collectNeeds(const LoadNode& n, const std::vector<std::string>* at,
+                    std::vector<LoadNeed>& out);
   bool parseValue(const FieldDesc& f, const std::string& ctx, const YAML::Node& v, LoadDatum& out);
   bool parseCall(const std::string& ctx, const YAML::Node& v, LoadDatum& out);
   bool parseArg(ArgKind kind, const std::string& ctx, const YAML::Node& v, MethodArg& out);

@@ -1,19 +1,16 @@
 #include "engine/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <utility>
 
 #include "core/Log.h"
+#include "engine/AtomicFile.h"
 
 namespace {
 
@@ -109,20 +106,9 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::load() {
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (!f && errno == ENOENT) return;
-
   std::string problem;
   std::string content;
-  if (!f) {
-    problem = "read failed: " + errorText(errno);
-  } else {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
-    if (std::ferror(f)) problem = "read failed: " + errorText(errno);
-    std::fclose(f);
-  }
+  if (AtomicFile::read(path_, content, problem) == AtomicFile::ReadResult::Missing) return;
 
   std::map<std::string, Value> parsed;
   if (problem.empty()) {
@@ -254,41 +240,11 @@ bool SettingsStore::save() {
     text += '\n';
   }
 
-  const std::string tmp = path_ + ".tmp";
-  auto fail = [&](const std::string& step, int err) {
-    Log::error("settings file " + path_ + " not saved: " + step + ": " + errorText(err));
+  std::string error;
+  if (!AtomicFile::write(path_, text, error)) {
+    Log::error("settings file " + path_ + " not saved: " + error);
     return false;
-  };
-
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return fail("cannot create " + tmp, errno);
-  int err = 0;
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0 ||
-      ::fsync(::fileno(f)) != 0)
-    err = errno;
-  if (std::fclose(f) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(tmp.c_str());
-    return fail("cannot write " + tmp, err);
   }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    err = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot rename " + tmp, err);
-  }
-
-  // The rename only survives a power cut once the folder itself is on disk.
-  std::string dir = std::filesystem::path(path_).parent_path().string();
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open folder " + dir, errno);
-  // Some file systems cannot sync a folder (EINVAL); nothing more can be done there.
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    err = errno;
-    ::close(fd);
-    return fail("cannot sync folder " + dir, err);
-  }
-  ::close(fd);
   dirty_ = false;
   return true;
 }

@@ -20,7 +20,8 @@ class App {
   virtual void quit() = 0;
   virtual bool quitRequested() const = 0;
   // Opens an address with the desktop's opener (an argument vector, never a shell line);
-  // headless only records it in the log.
+  // headless only records it in the log. Only the build settings' links ("links.*") open; any
+  // other address is refused with a line in the log.
   virtual void openUrl(const std::string& url) = 0;
 
   // Graphics quality presets, lowest first, named in the build settings.

@@ -35,8 +35,10 @@ enum class ForceMode {
 
 // A simulated body on its node; its colliders are those on its node and on descendants that have
 // no body of their own. Dynamic: the world moves it and writes the pose back to the node (world
-// pose). Kinematic: it follows its node every step (also moves inherited from parents) or a
-// movePosition / moveRotation target, and pushes what it meets.
+// pose); code that sets the node's position or rotation puts the body there. Kinematic: it
+// follows its node every step (moves inherited from parents and direct writes alike) or a
+// movePosition / moveRotation target, and pushes what it meets; a body that has just become
+// kinematic (or just appeared) starts where its node is without pushing anything.
 class RigidBody : public Component {
  public:
   float mass = 1;             // kg
@@ -45,7 +47,8 @@ class RigidBody : public Component {
   bool useGravity = true;
   bool isKinematic = false;
   // m, in the node's local axes (not scaled). Automatic (the volume-weighted centre of the
-  // colliders) until written; resetCenterOfMass() makes it automatic again.
+  // colliders) until written (scene data of (0, 0, 0) leaves it automatic);
+  // resetCenterOfMass() makes it automatic again.
   Vec3 centerOfMass;
   Vec3 velocity;         // m/s, world, of the centre of mass; written back after every step
   Vec3 angularVelocity;  // rad/s, world
@@ -177,7 +180,8 @@ struct WheelHit {
 // against brake torque, axle damping and the tyre's grip. The tyre grips up to friction × load
 // (friction × grip of the ground); pushed past that it slides, its grip falling toward half of
 // it (forward) or three quarters (sideways) as the slip grows, so too much torque spins it up.
-// The node's +z is the rolling direction, turned by steerAngle about the node's +y.
+// The node's +z is the rolling direction, turned by steerAngle about the node's +y. Contact,
+// slip and rpm are those of the last step (solved just before the world stepped).
 class Wheel : public Component {
  public:
   float radius = 0.5f;              // m

@@ -242,6 +242,8 @@ class Scene {
   Node* find(std::string_view path) const;
   Node* findWithTag(std::string_view tag) const;  // first active node with the tag
   Node* createNode(std::string name, Node* parent = nullptr);
+  // A copy of a prefab. One that leaves required references to its instances' `set:` cannot be
+  // built from code: that is logged as an error and nothing is built (nullptr).
   Node* instantiate(const Template& t, Vec3 position, Quat rotation, Node* parent = nullptr);
   // Destroys now (hooks run, references read gone at once; memory goes at the end of the frame)
   // or after a delay in game seconds. A second destroy is harmless.

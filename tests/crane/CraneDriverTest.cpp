@@ -1,8 +1,14 @@
 // The per-frame driver: latches before keys, first-row-wins pairs, crane mode and
 // hook-released gating, the rope stop and the hook key.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "CraneRig.h"
-#include "core/Log.h"
 #include "core/Mathf.h"
+#include "engine/SceneLoader.h"
 
 class CraneDriverTest : public CraneRig {
  protected:
@@ -184,14 +190,22 @@ TEST_F(CraneDriverTest, HookKeyReleasesInCraneModeAndStowsOnlyInTheZeroState) {
   EXPECT_TRUE(crane_->dopCable->activeSelf());
 }
 
-TEST_F(CraneDriverTest, WithoutItsSceneWiringTheCraneStaysOff) {
-  crane_->InfoPanelCraneScript = nullptr;
-  start();
-  crane_->kabinsagac();
-  frames(3, kDt);
-  EXPECT_FALSE(crane_->enabled());
-  EXPECT_EQ(slewAngle(), 0);
-  EXPECT_TRUE(Log::contains(
-      "Truck: CraneController needs keyControllerScript and InfoPanelCraneScript set by its "
-      "scene"));
+// The truck prefab leaves the key record and the panel to its scene: an instance that does not
+// set them does not load.
+TEST(CraneTruckPrefabTest, AnInstanceMustSetTheKeysAndThePanel) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("cranesim-crane-wiring-" + std::to_string(::getpid()) + ".yaml"))
+                               .string();
+  std::ofstream(file) << "nodes:\n  - prefab: scenes/prefabs/crane_truck.yaml\n";
+  SceneLoader loader(CRANESIM_SOURCE_DIR "/assets");
+  LoadErrors errors;
+  EXPECT_EQ(loader.load(file, "wiring", errors), nullptr);
+  std::filesystem::remove(file);
+  std::vector<std::string> got;
+  for (auto& e : errors) got.push_back(e.text());
+  const std::string at = file + ":2:13: prefab 'scenes/prefabs/crane_truck.yaml' needs field '";
+  const std::string rest = "' of CraneController at '.' set by its instance";
+  for (const char* field : {"keyControllerScript", "InfoPanelCraneScript"})
+    EXPECT_NE(std::find(got.begin(), got.end(), at + field + rest), got.end())
+        << field << " in " << ::testing::PrintToString(got);
 }

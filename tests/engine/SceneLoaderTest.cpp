@@ -1,5 +1,5 @@
-// Scene and prefab files: every field kind, prefab copies, overrides, creation order, and the
-// errors a bad file gives.
+// Scene and prefab files: every field kind, prefab copies, overrides, what a prefab leaves to its
+// instances, components that start disabled, creation order, and the errors a bad file gives.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Log.h"
 #include "engine/SceneImpl.h"
 #include "engine/SceneLoader.h"
 #include "platform/audio.h"
@@ -26,9 +27,12 @@ class LdTarget : public Behaviour {
   int pings = 0;
   int level = 0;
   std::string mode;
+  int starts = 0, frames = 0;
   LdTarget() { ++gLive; }
   ~LdTarget() override { --gLive; }
   void onCreate() override { gCreated.push_back(node().path()); }
+  void onStart() override { ++starts; }
+  void onFrame() override { ++frames; }
   void ping() { ++pings; }
   void setLevel(int v) { level = v; }
   void setMode(std::string m) { mode = std::move(m); }
@@ -271,6 +275,79 @@ TEST_F(SceneLoaderTest, OverridesNestedPrefabsAndCreationOrder) {
   EXPECT_EQ(fresh->getComponent<LdProbe>()->speed, 1);
 }
 
+TEST_F(SceneLoaderTest, APrefabsNeedsAreSetByItsInstancesFromTheScene) {
+  auto scene = loadOk(kAssets + "/scenes/needs_met.yaml");
+  ASSERT_TRUE(scene);
+  Scene& s = *scene;
+  auto* arm = comp<LdProbe>(s, "Needy/Arm");
+  ASSERT_TRUE(arm);
+  EXPECT_EQ(arm->target.get(), s.find("Panel"));
+  EXPECT_EQ(arm->speed, 4);  // the prefab's own values stay
+  EXPECT_EQ(comp<LdProbe>(s, "Needy")->target.get(), s.find("Needy/Arm"));
+  // Passed up through the rig, whose instance sets it by the path inside the rig.
+  EXPECT_EQ(comp<LdProbe>(s, "NeedyRig/Inner/Arm")->target.get(), s.find("Panel/Sub"));
+}
+
+TEST_F(SceneLoaderTest, ATemplateWithNeedsIsRefusedAtRunTime) {
+  Template t;
+  LoadErrors errors;
+  // Its one-time check builds a copy that leaves the need unset: no error.
+  ASSERT_TRUE(loader_.loadTemplate("prefabs/needy_rig.yaml", t, errors)) << allErrors(errors);
+  EXPECT_TRUE(errors.empty()) << allErrors(errors);
+  Scene s("run");
+  s.impl().loader = &loader_;
+  Log::clear();
+  EXPECT_EQ(s.instantiate(t, {}, Quat::identity()), nullptr);
+  EXPECT_TRUE(s.impl().nodes.empty());
+  EXPECT_EQ(gLive, liveBefore_);
+  EXPECT_TRUE(Log::contains(
+      "instantiate: prefab 'prefabs/needy_rig.yaml' needs fields set by its instance ('target' "
+      "of LdProbe at 'Inner/Arm'); nothing built"))
+      << ::testing::PrintToString(Log::lines());
+}
+
+TEST_F(SceneLoaderTest, ComponentsMayStartDisabled) {
+  auto scene = loadOk(write("lit.yaml", R"(nodes:
+  - name: A
+    components:
+      - {type: LdTarget, enabled: false}
+      - {type: Light, enabled: false}
+  - {prefab: prefabs/lamp.yaml, name: Off}
+  - prefab: prefabs/lamp.yaml
+    name: On
+    set: [{path: "", component: LdTarget, enabled: true}]
+  - {name: B, components: [{type: LdTarget}]}
+)"));
+  ASSERT_TRUE(scene);
+  Scene& s = *scene;
+  EXPECT_FALSE(comp<Light>(s, "A")->enabled());
+  EXPECT_FALSE(comp<LdTarget>(s, "A")->enabled());  // already before the load ends
+
+  s.impl().endLoad();
+  // Disabled behaviours are created all the same, in order.
+  EXPECT_EQ(gCreated, (std::vector<std::string>{"A", "Off", "On", "B"}));
+  auto frame = [&] {
+    s.impl().runPendingStarts();
+    s.impl().runFrameHooks();
+  };
+  frame();
+  struct Expect {
+    const char* path;
+    int runs;
+  };
+  for (Expect e : {Expect{"A", 0}, Expect{"Off", 0}, Expect{"On", 1}, Expect{"B", 1}}) {
+    SCOPED_TRACE(e.path);
+    auto* t = comp<LdTarget>(s, e.path);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->starts, e.runs);
+    EXPECT_EQ(t->frames, e.runs);
+  }
+  comp<LdTarget>(s, "A")->setEnabled(true);
+  frame();
+  EXPECT_EQ(comp<LdTarget>(s, "A")->starts, 1);
+  EXPECT_EQ(comp<LdTarget>(s, "A")->frames, 1);
+}
+
 struct ErrorCase {
   const char* what;
   const char* yaml;
@@ -338,6 +415,17 @@ const ErrorCase kErrorCases[] = {
      "4:48", "idx"},
     {"components on an instance", "nodes:\n  - prefab: prefabs/truck.yaml\n    components: []\n",
      "3:5", "components"},
+    {"enabled given yes", PROBE "        enabled: yes\n", "6:18", "enabled"},
+    {"instance leaves its prefab's need unset", "nodes:\n  - prefab: prefabs/needy.yaml\n", "2:13",
+     "prefab 'prefabs/needy.yaml' needs field 'target' of LdProbe at 'Arm' set by its instance"},
+    {"set: entry without the needed field",
+     "nodes:\n  - prefab: prefabs/needy.yaml\n    set:\n"
+     "      - {path: Arm, component: LdProbe, speed: 1}\n",
+     "2:13", "needs field 'target' of LdProbe at 'Arm'"},
+    {"need passed up and left unset", "nodes:\n  - prefab: prefabs/needy_rig.yaml\n", "2:13",
+     "prefab 'prefabs/needy_rig.yaml' needs field 'target' of LdProbe at 'Inner/Arm'"},
+    {"need out of any instance's reach", "nodes:\n  - prefab: prefabs/needy_twice.yaml\n", "6:8",
+     "cannot reach", "prefabs/needy_twice.yaml"},
 };
 
 TEST_F(SceneLoaderTest, EachErrorNamesItsPlaceAndNothingStarts) {

@@ -13,6 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/headless/PropertyAccess.h"
 #include "engine/headless/Trace.h"
+#include "engine/levels/LevelService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +201,7 @@ int PlayRunner::execute() {
     for (auto& e : game_->startupErrors()) out_ << e.text() << "\n";
     return kInvalid;
   }
+  if (options_.onGameCreated) options_.onGameCreated(*game_);
 
   for (auto& s : script_.settings) {
     const PlayLiteral& v = s.value;
@@ -266,6 +268,7 @@ bool PlayRunner::isHeld(Key k) const {
 
 PlayRunner::Result PlayRunner::frame() {
   if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) return Result::Stopped;
+  if (options_.stopRequested && options_.stopRequested()) return Result::Stopped;
   game_->frame(frameTime_);
   ++frames_;
   seconds_ += frameTime_;
@@ -462,6 +465,10 @@ std::string PlayRunner::subject(const PlayCheck& c) const {
       return "scene \"" + c.name + "\"";
     case PlayCheck::Subject::TimeScale:
       return "time_scale " + c.value.describe();
+    case PlayCheck::Subject::Level:
+      return "level \"" + c.name + "\" " +
+             (c.property.empty() ? "completed " : "property " + c.property + " ") +
+             c.value.describe();
   }
   return {};
 }
@@ -534,6 +541,20 @@ PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, s
       float ts = game_->timeScale();
       got = formatNumber(ts);
       return sameNumber(ts, d) ? Verdict::Holds : Verdict::Fails;
+    }
+    case PlayCheck::Subject::Level: {
+      LevelService& levels = game_->levels();
+      if (!levels.find(c.name)) {
+        why = "no level named \"" + c.name + "\" in the level list";
+        at = c.nameMark;
+        return Verdict::Invalid;
+      }
+      bool want = false;
+      c.value.asBool(want);
+      bool is = c.property.empty() ? levels.isCompleted(c.name)
+                                   : levels.boolProperty(c.name, c.property);
+      got = is ? "true" : "false";
+      return is == want ? Verdict::Holds : Verdict::Fails;
     }
   }
   return Verdict::Invalid;

@@ -4,6 +4,7 @@
 // expectation that failed (FILE:LINE: expected ..., got ...); 2 when the script or a scene it
 // loads is invalid (FILE:LINE:COLUMN: message).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -24,6 +25,10 @@ struct PlayOptions {
   long maxFrames = -1;           // >= 0: the run stops (passing) after that many frames
   bool echoLog = true;           // the game's log lines to standard error
   long progressEvery = 600;      // a progress line every that many frames; 0: none
+  // Set by a backend that shows the run: called once the game exists, before its scene loads.
+  std::function<void(Game&)> onGameCreated;
+  // Asked before every frame; true stops the run (passing) as the frame limit does.
+  std::function<bool()> stopRequested;
 };
 
 class PlayRunner {

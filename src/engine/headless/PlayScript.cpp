@@ -635,14 +635,12 @@ class Parser {
       error(f->keyNode, "max_frames goes with until");
       ok = false;
     }
-    if (auto* l = m.find("level")) {
-      error(*l, "level expectations need the level-progress profile");
-      return false;
-    }
     int subjects = 0;
-    for (const char* k : {"object", "log", "setting", "scene", "time_scale"}) subjects += m.has(k);
+    for (const char* k : {"object", "log", "setting", "scene", "time_scale", "level"})
+      subjects += m.has(k);
     if (subjects != 1) {
-      error(s.value, ctx + " names one thing to check: object, log, setting, scene or time_scale");
+      error(s.value,
+            ctx + " names one thing to check: object, log, setting, scene, time_scale or level");
       return false;
     }
     // Keys that belong to another kind of check.
@@ -680,6 +678,41 @@ class Parser {
       only("setting", {"setting", "equals", "near", "tol", "below", "above"});
       ok = readText(*e, "setting", c.name) && ok;
       return comparison(s.value, m, c) && ok;
+    }
+    if (auto* e = m.find("level")) {
+      c.subject = PlayCheck::Subject::Level;
+      c.op = PlayCheck::Op::Equals;
+      only("level", {"level", "completed", "property", "equals"});
+      ok = readText(*e, "level", c.name) && ok;
+      c.nameMark = markOf(*e);
+      const Entry* done = m.find("completed");
+      const Entry* property = m.find("property");
+      if ((done != nullptr) == (property != nullptr)) {
+        error(s.value, "a level check takes `completed: true|false` or `property: NAME` with "
+                       "`equals: true|false`");
+        return false;
+      }
+      const Entry* value = done ? done : m.find("equals");
+      if (property) {
+        ok = readText(*property, "property", c.property) && ok;
+        if (ok && c.property.empty()) {
+          error(*property, "property takes the name of a level property (star_1)");
+          ok = false;
+        }
+        if (!value) {
+          error(s.value, "a level property check needs `equals: true|false`");
+          return false;
+        }
+      } else if (auto* extra = m.find("equals")) {
+        error(extra->keyNode, "equals goes with property in a level check");
+        return false;
+      }
+      bool b;
+      if (!literal(*value, value->key, c.value) || !c.value.asBool(b)) {
+        error(*value, value->key + " takes true or false");
+        return false;
+      }
+      return ok;
     }
     const Entry* e = m.find("time_scale");
     c.subject = PlayCheck::Subject::TimeScale;

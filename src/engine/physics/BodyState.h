@@ -18,8 +18,10 @@ struct BodyState {
   RigidBody* comp = nullptr;
   ObjectRef ref;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> shape;
-  std::vector<ColliderState*> children;  // compound order
+  // The compound of the colliders, or null when the body uses its one collider's shape as it
+  // is (centred on the centre of mass, unturned): Bullet's compound pairs cost far more.
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderState*> children;  // compound order; null once a collider left
   std::vector<WheelState*> wheels;       // creation order
   int joints = 0;
   bool inWorld = false;
@@ -38,12 +40,25 @@ struct BodyState {
   // Kinematic moves.
   Vec3 kinPos;
   Quat kinRot;
-  bool kinMoved = false;
   bool writeBackMove = false;
   Vec3 movePos;
   Quat moveRot;
 
-  bool alwaysAwake() const { return kinematic || !wheels.empty() || joints > 0; }
+  // Wheels and joints answer settings changes only while awake.
+  // The collider a contact or ray hit reports by compound child index.
+  ColliderState* childAt(int index) const {
+    if (!compound) return children.empty() ? nullptr : children.front();
+    return index >= 0 && index < static_cast<int>(children.size()) ? children[index] : nullptr;
+  }
+
+  bool alwaysAwake() const { return !wheels.empty() || joints > 0; }
 };
+
+// The collider behind one side of a contact or a ray hit.
+inline ColliderState* colliderOf(const ObjectRef* r, int childIndex) {
+  if (!r) return nullptr;
+  if (r->single) return r->single;
+  return r->body ? r->body->childAt(childIndex) : nullptr;
+}
 
 }  // namespace physics_detail

@@ -1,5 +1,6 @@
-#include "engine/physics/PhysicsWorld.h"
 #include "platform/physics.h"
+
+#include "engine/physics/PhysicsWorld.h"
 
 bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out,
                       bool hitTriggers) {

@@ -25,6 +25,7 @@ constexpr float kGravity = -9.81f;
 constexpr float kSleepLinear = 0.05f;   // m/s
 constexpr float kSleepAngular = 0.05f;  // rad/s
 constexpr float kMaxRay = 1e5f;         // m
+constexpr float kMinMass = 1e-4f;       // kg
 constexpr float kMaxAngularY = 89;      // degrees: the six-axis constraint's middle axis
 
 // Bullet scales velocity by (1 - damping)^dt; a drag of d per second divides it by 1 + d·dt.
@@ -52,8 +53,7 @@ float bulletFriction(float f) { return std::sqrt(std::max(f, 0.0f)); }
 
 template <class T, class C>
 void eraseOwned(std::vector<std::unique_ptr<T>>& v, const C* comp) {
-  v.erase(std::remove_if(v.begin(), v.end(), [comp](auto& s) { return s->comp == comp; }),
-          v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [comp](auto& s) { return s->comp == comp; }), v.end());
 }
 
 void setGravityFlag(btRigidBody& b, bool on, const btVector3& g) {
@@ -288,7 +288,20 @@ void PhysicsWorld::pollFields() {
       b.autoCom = false;  // written by code or scene data
       b.needsRebuild = true;
     }
-    if (rb.isKinematic != b.kinematic || rb.mass != b.mass) b.needsRebuild = true;
+    if (rb.isKinematic != b.kinematic) b.needsRebuild = true;
+    if (rb.mass != b.mass) {
+      if (b.inWorld && !b.kinematic && !b.needsRebuild) {
+        // The same shapes: inertia scales with the mass.
+        const float m = std::max(rb.mass, kMinMass);
+        const float ratio = m / std::max(b.mass, kMinMass);
+        b.body->setMassProps(m, b.body->getLocalInertia() * ratio);
+        b.body->updateInertiaTensor();
+        b.body->activate(true);
+        b.mass = rb.mass;
+      } else {
+        b.needsRebuild = true;
+      }
+    }
     if (b.needsRebuild) structureDirty_ = true;
     if (!b.inWorld) continue;
     if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
@@ -306,16 +319,18 @@ void PhysicsWorld::pollFields() {
     if (!(shapeParams(*c->comp) == c->applied)) structureDirty_ = true;
   for (auto& jp : joints_) {
     JointState& j = *jp;
-    const SixAxisJoint* six = j.sixAxis;
-    bool moved = !j.connectedApplied || j.comp->connectedBody.get() != j.appliedConnected.get();
-    if (six)
-      moved = moved || six->anchor != j.appliedAnchor ||
-              six->autoConfigureConnectedAnchor != j.appliedAuto ||
-              (!six->autoConfigureConnectedAnchor &&
-               six->connectedAnchor != j.appliedConnectedAnchor);
+    const bool moved = reattached(j);
     if (moved && j.connectedApplied) structureDirty_ = true;
     if (j.constraint && !moved) applyJointLimits(j, false);
   }
+}
+
+bool PhysicsWorld::reattached(const JointState& j) {
+  if (!j.connectedApplied || j.comp->connectedBody.get() != j.appliedConnected.get()) return true;
+  const SixAxisJoint* six = j.sixAxis;
+  return six &&
+         (six->anchor != j.appliedAnchor || six->autoConfigureConnectedAnchor != j.appliedAuto ||
+          (!six->autoConfigureConnectedAnchor && six->connectedAnchor != j.appliedConnectedAnchor));
 }
 
 void PhysicsWorld::rebuildStructure() {
@@ -333,14 +348,7 @@ void PhysicsWorld::rebuildStructure() {
         own = rb->state_;
     RigidBody* target = c.connectedBody.get();
     BodyState* connected = target && target->isActiveAndEnabled() ? target->state_ : nullptr;
-    bool connectedChanged = !j.connectedApplied || target != j.appliedConnected.get();
-    bool anchorChanged = false;
-    if (const SixAxisJoint* six = j.sixAxis)
-      anchorChanged = six->anchor != j.appliedAnchor ||
-                      six->autoConfigureConnectedAnchor != j.appliedAuto ||
-                      (!six->autoConfigureConnectedAnchor &&
-                       six->connectedAnchor != j.appliedConnectedAnchor);
-    if (connectedChanged || anchorChanged) j.reanchor = true;
+    if (reattached(j)) j.reanchor = true;
     bool rebuild = j.needsBuild || j.reanchor || own != j.own || connected != j.connected ||
                    (own && own->needsRebuild) || (connected && connected->needsRebuild);
     if (!rebuild) continue;
@@ -394,8 +402,9 @@ void PhysicsWorld::assignColliders() {
         want = Role::Single;
         owner = b;
       } else if (c.shape() == ColliderShape::Plane && b) {
-        if (!cs.warnedPlane) Log::error("PlaneCollider on " + c.node().path() +
-                                        " is under a rigid body: planes are static only");
+        if (!cs.warnedPlane)
+          Log::error("PlaneCollider on " + c.node().path() +
+                     " is under a rigid body: planes are static only");
         cs.warnedPlane = true;
       } else if (b) {
         want = Role::Child;
@@ -495,7 +504,9 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
   }
   if (b.autoCom) {
     Vec3 com;
-    if (totalVolume > 0) {
+    if (poses_.size() == 1) {
+      com = poses_[0].position;
+    } else if (totalVolume > 0) {
       com = weighted / totalVolume;
     } else if (!poses_.empty()) {
       for (auto& p : poses_) com += p.position;
@@ -505,19 +516,22 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
   }
   b.com = rb.centerOfMass;
 
-  auto compound = std::make_unique<btCompoundShape>(b.children.size() > 8,
-                                                    static_cast<int>(b.children.size()));
-  const float mass = std::max(rb.mass, 1e-4f);
+  const bool direct = b.children.size() == 1 && (poses_[0].position - b.com).sqrLength() < 1e-12f &&
+                      std::fabs(Quat::dot(poses_[0].rotation, Quat::identity())) > 1 - 1e-7f;
+  auto compound = direct ? nullptr
+                         : std::make_unique<btCompoundShape>(b.children.size() > 8,
+                                                             static_cast<int>(b.children.size()));
+  const float mass = std::max(rb.mass, kMinMass);
   btVector3 inertia(0, 0, 0);
   for (size_t i = 0; i < b.children.size(); ++i) {
     const ColliderState& c = *b.children[i];
     const Vec3 d = poses_[i].position - b.com;
     const btQuaternion q = toBt(poses_[i].rotation);
-    compound->addChildShape(btTransform(q, toBt(d)), c.shape.get());
+    if (compound) compound->addChildShape(btTransform(q, toBt(d)), c.shape.get());
     // Inertia about the centre of mass: each child's own, turned into the body's axes, plus
     // the parallel-axis term; mass shared by volume (products of inertia left out).
-    const float share = totalVolume > 0 ? c.volume / totalVolume
-                                        : 1.0f / static_cast<float>(b.children.size());
+    const float share =
+        totalVolume > 0 ? c.volume / totalVolume : 1.0f / static_cast<float>(b.children.size());
     const float m = mass * share;
     btVector3 local;
     c.shape->calculateLocalInertia(m, local);
@@ -532,17 +546,21 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
   if (b.children.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
 
   const float bodyMass = b.kinematic ? 0 : mass;
+  if (b.kinematic) inertia.setZero();  // else the solver lets a kinematic body turn
+  btCollisionShape* shape = compound ? compound.get() : b.children.front()->shape.get();
   if (!b.body) {
-    btRigidBody::btRigidBodyConstructionInfo info(bodyMass, nullptr, compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(bodyMass, nullptr, shape, inertia);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.ref);
     b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
   } else {
-    b.body->setCollisionShape(compound.get());
-    b.body->setMassProps(bodyMass, b.kinematic ? btVector3(0, 0, 0) : inertia);
+    b.body->setCollisionShape(shape);
+    b.body->setMassProps(bodyMass, inertia);
   }
-  b.shape = std::move(compound);
-  int flags = b.body->getCollisionFlags();
+  b.compound = std::move(compound);
+  // Kinematic without Bullet's static flag, which zero mass sets: only then may it fall asleep
+  // when it stops (and let what rests on it sleep too).
+  int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
   flags = b.kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT)
                       : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   b.body->setCollisionFlags(flags);
@@ -668,8 +686,8 @@ void PhysicsWorld::buildJoint(JointState& j) {
     frameB = btTransform(toBt(j.relativeRotation), toBt(j.appliedConnectedAnchor));
   }
   btRigidBody& bodyB = j.connected ? *j.connected->body : btTypedConstraint::getFixedBody();
-  j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, bodyB, frameA, frameB,
-                                                                  RO_XYZ);
+  j.constraint =
+      std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, bodyB, frameA, frameB, RO_XYZ);
   applyJointLimits(j, true);
   world_->addConstraint(j.constraint.get(), true);
   a.body->activate(true);
@@ -691,8 +709,7 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
       if (linear[i] == JointMotion::Limited) lo[i] = -l, hi[i] = l;
       if (linear[i] == JointMotion::Free) lo[i] = 1, hi[i] = -1;  // lower above upper: free
     }
-    const JointMotion angular[3] = {six->angularXMotion, six->angularYMotion,
-                                    six->angularZMotion};
+    const JointMotion angular[3] = {six->angularXMotion, six->angularYMotion, six->angularZMotion};
     float lowX = six->lowAngularXLimit, highX = six->highAngularXLimit;
     if (lowX > highX) std::swap(lowX, highX);
     const float y = std::min(std::fabs(six->angularYLimit), kMaxAngularY);
@@ -722,9 +739,8 @@ void PhysicsWorld::physicsStep(float dt) {
   refresh();
   syncIn();
   for (auto& b : bodies_)
-    if (b->inWorld && !b->wheels.empty())
-      wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
-  wakeOnKinematicMoves();
+    if (b->inWorld && !b->wheels.empty()) wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
+  triggers_.clearPoints(*dispatcher_);
   world_->stepSimulation(dt, 0);
   syncOut();
   triggers_.collect(*dispatcher_);
@@ -732,7 +748,6 @@ void PhysicsWorld::physicsStep(float dt) {
 }
 
 void PhysicsWorld::syncIn() {
-  anyKinematicMoved_ = false;
   for (auto& bp : bodies_) {
     BodyState& b = *bp;
     if (!b.inWorld) continue;
@@ -747,12 +762,12 @@ void PhysicsWorld::syncIn() {
       b.writeBackMove = move;
       b.movePos = p;
       b.moveRot = q;
-      b.kinMoved = false;
       if (b.justBuilt) {
         teleport(body, comTransform(p, q, b.com));
       } else if (p != b.kinPos || q != b.kinRot) {
+        // Bullet derives the velocity from the move; awake, it wakes what it touches.
         body.setWorldTransform(comTransform(p, q, b.com));
-        b.kinMoved = anyKinematicMoved_ = true;
+        body.activate(true);
       }
       b.kinPos = p;
       b.kinRot = q;
@@ -783,13 +798,11 @@ void PhysicsWorld::syncIn() {
         body.applyCentralImpulse(toBt(rb.pendingImpulse_));
         body.applyTorqueImpulse(toBt(rb.pendingAngularImpulse_));
         body.setLinearVelocity(body.getLinearVelocity() + toBt(rb.pendingVelocityChange_));
-        body.setAngularVelocity(body.getAngularVelocity() +
-                                toBt(rb.pendingAngularVelocityChange_));
+        body.setAngularVelocity(body.getAngularVelocity() + toBt(rb.pendingAngularVelocityChange_));
         body.activate(true);
         b.sleepRequested = false;
       }
-      if (b.alwaysAwake() && !b.sleepRequested &&
-          body.getActivationState() != DISABLE_DEACTIVATION)
+      if (b.alwaysAwake() && !b.sleepRequested && body.getActivationState() != DISABLE_DEACTIVATION)
         body.forceActivationState(DISABLE_DEACTIVATION);
     }
     rb.pendingForce_ = rb.pendingTorque_ = rb.pendingImpulse_ = Vec3{};
@@ -820,24 +833,6 @@ void PhysicsWorld::syncIn() {
     b->body->applyCentralForce(toBt(f.comp->force));
     b->body->applyTorque(toBt(f.comp->torque));
     b->body->activate();
-  }
-}
-
-void PhysicsWorld::wakeOnKinematicMoves() {
-  // Bullet leaves a sleeping body asleep when a kinematic one moves under it.
-  if (!anyKinematicMoved_) return;
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    if (m->getNumContacts() == 0) continue;
-    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
-    for (int s = 0; s < 2; ++s) {
-      auto* r = static_cast<const ObjectRef*>(o[s]->getUserPointer());
-      if (!r || r->single || !r->body || !r->body->kinMoved) continue;
-      const btCollisionObject* other = o[1 - s];
-      if (!other->isStaticOrKinematicObject() && !other->isActive())
-        const_cast<btCollisionObject*>(other)->activate();
-    }
   }
 }
 
@@ -888,13 +883,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   out.normal = fromBt(ray.m_hitNormalWorld.normalized());
   out.distance = ray.m_closestHitFraction * length;
   out.collider = nullptr;
-  if (auto* r = static_cast<const ObjectRef*>(ray.m_collisionObject->getUserPointer())) {
-    if (r->single) {
-      out.collider = r->single->comp;
-    } else if (r->body && ray.childIndex >= 0 &&
-               ray.childIndex < static_cast<int>(r->body->children.size())) {
-      if (const ColliderState* c = r->body->children[ray.childIndex]) out.collider = c->comp;
-    }
-  }
+  if (const ColliderState* c = colliderOf(
+          static_cast<const ObjectRef*>(ray.m_collisionObject->getUserPointer()), ray.childIndex))
+    out.collider = c->comp;
   return true;
 }

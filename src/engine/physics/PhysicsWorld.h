@@ -39,8 +39,7 @@ class PhysicsWorld : public SceneSystem {
   void physicsStep(float dt) override;
   // Applies added, removed and edited components without stepping (queries between steps).
   void refresh();
-  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out,
-               bool hitTriggers);
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out, bool hitTriggers);
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
@@ -86,11 +85,12 @@ class PhysicsWorld : public SceneSystem {
   void buildJoint(physics_detail::JointState& j);
   void removeJoint(physics_detail::JointState& j);
   void applyJointLimits(physics_detail::JointState& j, bool force);
+  // The connected body or an anchor changed since the joint was made.
+  static bool reattached(const physics_detail::JointState& j);
   void leaveWorld(physics_detail::ColliderState& c);
   void ensureShape(physics_detail::ColliderState& c);
   void wakeTouching(const btCollisionObject* o);
   void syncIn();
-  void wakeOnKinematicMoves();
   void syncOut();
   static RigidBody* bodyOf(const Node& n);
 
@@ -113,6 +113,5 @@ class PhysicsWorld : public SceneSystem {
   physics_detail::WheelSolver wheelSolver_;
   uint32_t nextSerial_ = 1;
   bool structureDirty_ = true;
-  bool anyKinematicMoved_ = false;
   float step_ = 0.02f;
 };

@@ -21,6 +21,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    // A ray that starts inside a shape (a compound's child reports that at 0) does not hit it.
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;
     childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
   }

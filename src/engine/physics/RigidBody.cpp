@@ -8,20 +8,36 @@
 
 void RigidBody::addForce(Vec3 f, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pendingForce_ += f; break;
-    case ForceMode::Acceleration: pendingForce_ += f * mass; break;
-    case ForceMode::Impulse: pendingImpulse_ += f; break;
-    case ForceMode::VelocityChange: pendingVelocityChange_ += f; break;
+    case ForceMode::Force:
+      pendingForce_ += f;
+      break;
+    case ForceMode::Acceleration:
+      pendingForce_ += f * mass;
+      break;
+    case ForceMode::Impulse:
+      pendingImpulse_ += f;
+      break;
+    case ForceMode::VelocityChange:
+      pendingVelocityChange_ += f;
+      break;
   }
   hasPending_ = true;
 }
 
 void RigidBody::addTorque(Vec3 t, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pendingTorque_ += t; break;
-    case ForceMode::Acceleration: pendingAngularVelocityChange_ += t * Time::fixedDelta; break;
-    case ForceMode::Impulse: pendingAngularImpulse_ += t; break;
-    case ForceMode::VelocityChange: pendingAngularVelocityChange_ += t; break;
+    case ForceMode::Force:
+      pendingTorque_ += t;
+      break;
+    case ForceMode::Acceleration:
+      pendingAngularVelocityChange_ += t * Time::fixedDelta;
+      break;
+    case ForceMode::Impulse:
+      pendingAngularImpulse_ += t;
+      break;
+    case ForceMode::VelocityChange:
+      pendingAngularVelocityChange_ += t;
+      break;
   }
   hasPending_ = true;
 }

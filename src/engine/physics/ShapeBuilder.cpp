@@ -77,9 +77,9 @@ std::unique_ptr<btCollisionShape> buildShape(const Collider& c, Vec3 scale, floa
       return box;
     }
     case ColliderShape::Sphere: {
-      float r = std::max(std::fabs(static_cast<const SphereCollider&>(c).radius) *
-                             std::max({s.x, s.y, s.z}),
-                         kMinSize);
+      float r = std::max(
+          std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z}),
+          kMinSize);
       volume = 4.0f / 3.0f * mathf::kPi * r * r * r;
       return std::make_unique<btSphereShape>(r);
     }
@@ -87,8 +87,8 @@ std::unique_ptr<btCollisionShape> buildShape(const Collider& c, Vec3 scale, floa
       auto& k = static_cast<const CapsuleCollider&>(c);
       int axis = mathf::clamp(k.direction, 0, 2);
       float along = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
-      float across = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z)
-                                                                  : std::max(s.x, s.y));
+      float across =
+          axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
       float r = std::max(std::fabs(k.radius) * across, kMinSize);
       float body = std::max(std::fabs(k.height) * along - 2 * r, 0.0f);
       volume = mathf::kPi * r * r * body + 4.0f / 3.0f * mathf::kPi * r * r * r;

@@ -15,14 +15,24 @@ bool isTrigger(const btCollisionObject* o) {
   return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
 }
 
-// The collider of one side of a manifold; `index` is the compound child of a body's side.
-const ColliderState* colliderOf(const ObjectRef* r, int index) {
-  if (!r) return nullptr;
-  if (r->single) return r->single;
-  if (!r->body || index < 0 || index >= static_cast<int>(r->body->children.size())) return nullptr;
-  return r->body->children[index];
-}
 }  // namespace
+
+TriggerTracker::TriggerTracker() {
+  // Room for a busy scene up front: steps do not allocate.
+  previous_.reserve(64);
+  current_.reserve(64);
+  events_.reserve(64);
+  behaviourTypes_.reserve(32);
+}
+
+void TriggerTracker::clearPoints(btDispatcher& dispatcher) {
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() > 0 && (isTrigger(m->getBody0()) || isTrigger(m->getBody1())))
+      m->clearManifold();
+  }
+}
 
 void TriggerTracker::collect(btDispatcher& dispatcher) {
   current_.clear();
@@ -87,6 +97,17 @@ void TriggerTracker::dispatch() {
   events_.clear();
 }
 
+Behaviour* TriggerTracker::asBehaviour(Component* c) {
+  // Registered types answer from a small table: the cast is costly for every stay event.
+  const TypeDesc* type = c->type();
+  if (!type) return dynamic_cast<Behaviour*>(c);
+  for (const auto& [t, is] : behaviourTypes_)
+    if (t == type) return is ? static_cast<Behaviour*>(c) : nullptr;
+  Behaviour* b = dynamic_cast<Behaviour*>(c);
+  behaviourTypes_.push_back({type, b != nullptr});
+  return b;
+}
+
 void TriggerTracker::deliver(Collider& self, Collider& other, Phase phase) {
   Node* nodes[2] = {&self.node(), nullptr};
   if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->node() != &self.node())
@@ -97,12 +118,18 @@ void TriggerTracker::deliver(Collider& self, Collider& other, Phase phase) {
     for (size_t k = 0; k < node->components().size(); ++k) {
       Component* c = node->components()[k].get();
       if (c->destroyed()) continue;
-      auto* b = dynamic_cast<Behaviour*>(c);
+      Behaviour* b = asBehaviour(c);
       if (!b || !b->isActiveAndEnabled()) continue;
       switch (phase) {
-        case Phase::Enter: b->onTriggerEnter(other); break;
-        case Phase::Stay: b->onTriggerStay(other); break;
-        case Phase::Exit: b->onTriggerExit(other); break;
+        case Phase::Enter:
+          b->onTriggerEnter(other);
+          break;
+        case Phase::Stay:
+          b->onTriggerStay(other);
+          break;
+        case Phase::Exit:
+          b->onTriggerExit(other);
+          break;
       }
       if (self.destroyed() || other.destroyed()) return;
     }

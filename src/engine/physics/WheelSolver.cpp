@@ -18,6 +18,7 @@ constexpr int kIterations = 8;
 constexpr float kMinSpeed = 1.0f;  // m/s: floor of the slip ratio's denominator
 constexpr float kForwardPeak = 0.4f, kForwardSlide = 0.8f, kForwardSlideGrip = 0.5f;
 constexpr float kSidewaysPeak = 0.2f, kSidewaysSlide = 0.5f, kSidewaysSlideGrip = 0.75f;
+constexpr float kHoldingShare = 0.25f;  // sideways grip available at any slip
 constexpr float kDefaultFriction = 0.6f;
 constexpr float kBumpStopRate = 0.2f;  // share of a bottomed-out overlap removed per step
 constexpr float kTwoPi = 2 * mathf::kPi;
@@ -36,18 +37,9 @@ float slipReading(float residual, float impulse, float peakImpulse, float peakSl
   return impulse >= 0 ? used : -used;
 }
 
-const ColliderState* hitCollider(const btCollisionObject* o, int child) {
-  auto* r = static_cast<const ObjectRef*>(o->getUserPointer());
-  if (!r) return nullptr;
-  if (r->single) return r->single;
-  if (r->body && child >= 0 && child < static_cast<int>(r->body->children.size()))
-    return r->body->children[child];
-  return nullptr;
-}
 }  // namespace
 
-void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& gravity,
-                        float h) {
+void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& gravity, float h) {
   btRigidBody& rb = *b.body;
   const bool dynamic = !b.kinematic && rb.getInvMass() > 0;
   const float invMass = rb.getInvMass();
@@ -91,7 +83,8 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
     s.extension = mathf::clamp(dist - k.r, 0.0f, travel);
     const btVector3 point = ray.m_hitPointWorld;
     const btVector3 normal = ray.m_hitNormalWorld.normalized();
-    const ColliderState* ground = hitCollider(ray.m_collisionObject, ray.childIndex);
+    const ColliderState* ground = colliderOf(
+        static_cast<const ObjectRef*>(ray.m_collisionObject->getUserPointer()), ray.childIndex);
     s.ground = Ref<Collider>(ground ? ground->comp : nullptr);
     k.grip = std::max(ground ? ground->comp->friction : kDefaultFriction, 0.0f) / kDefaultFriction;
     k.groundVelocity.setZero();
@@ -100,7 +93,7 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
       k.groundVelocity = gb->getVelocityInLocalPoint(point - gb->getCenterOfMassPosition());
     }
     k.rel = point - com;
-    k.up = toBt(up);
+    k.normal = normal;
     btVector3 f = toBt(steered * Vec3::forward());
     f -= normal * normal.dot(f);
     if (f.length2() < 1e-8f) f = normal.cross(toBt(rot * Vec3::right()));
@@ -111,21 +104,26 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
     s.forwardDir = fromBt(k.fwd);
     s.sidewaysDir = fromBt(k.side);
     if (!dynamic) continue;
-    k.denomUp = rb.computeImpulseDenominator(point, k.up);
+    k.denomNormal = rb.computeImpulseDenominator(point, normal);
     k.denomForward = rb.computeImpulseDenominator(point, k.fwd);
     k.denomSide = rb.computeImpulseDenominator(point, k.side);
+    // Spin change per unit impulse along each tyre direction, for the iterations below.
+    k.spinForward = invInertia * k.rel.cross(k.fwd);
+    k.spinSide = invInertia * k.rel.cross(k.side);
 
     // Suspension: a spring-damper solved implicitly (stable for any stiffness); it only pushes.
-    const float u = (v + w.cross(k.rel) - k.groundVelocity).dot(k.up);
+    // The ground pushes back along its normal: the linkage carries the rest, so a pitched body
+    // does not roll away on its springs.
+    const float u = (v + w.cross(k.rel) - k.groundVelocity).dot(k.normal);
     const float err = (travel - s.extension) - mathf::clamp01(c.targetPosition) * travel;
     const float kh = h * std::max(c.spring, 0.0f);
     const float ch = h * std::max(c.damper, 0.0f) + h * kh;
-    float impulse = std::max((kh * err - ch * u) / (1 + ch * k.denomUp), 0.0f);
+    float impulse = std::max((kh * err - ch * u) / (1 + ch * k.denomNormal), 0.0f);
     if (const float overlap = k.r - dist; overlap > 0) {  // bottomed out: a hard stop
-      const float u1 = u + impulse * k.denomUp;
-      impulse += std::max((kBumpStopRate * overlap / h - u1) / k.denomUp, 0.0f);
+      const float u1 = u + impulse * k.denomNormal;
+      impulse += std::max((kBumpStopRate * overlap / h - u1) / k.denomNormal, 0.0f);
     }
-    const btVector3 j = k.up * impulse;
+    const btVector3 j = k.normal * impulse;
     v += j * invMass;
     w += invInertia * k.rel.cross(j);
     k.load = impulse;
@@ -134,6 +132,12 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
     k.capSideways =
         c.sidewaysFriction * k.grip * impulse *
         gripFactor(s.residualSideways, kSidewaysPeak, kSidewaysSlide, kSidewaysSlideGrip);
+    // Sideways the tyre is compliant: its grip grows with the slip angle up to the peak, so
+    // wheels steered alike (no Ackermann) settle on small slips instead of fighting at the
+    // limit. A quarter of it holds at any slip, so a parked body does not creep on a slope.
+    const btVector3 vp = v + w.cross(k.rel) - k.groundVelocity;
+    const float slip = vp.dot(k.side) / std::max(std::fabs(vp.dot(k.fwd)), kMinSpeed);
+    k.capSideways *= mathf::clamp(std::fabs(slip) / kSidewaysPeak, kHoldingShare, 1.0f);
     k.capForward = std::max(k.capForward, 0.0f);
     k.capSideways = std::max(k.capSideways, 0.0f);
   }
@@ -159,9 +163,8 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
         const float nf = mathf::clamp(k.forwardImpulse + slip / kf, -k.capForward, k.capForward);
         const float df = nf - k.forwardImpulse;
         k.forwardImpulse = nf;
-        btVector3 j = k.fwd * df;
-        v += j * invMass;
-        w += invInertia * k.rel.cross(j);
+        v += k.fwd * (df * invMass);
+        w += k.spinForward * df;
         s.omega -= df * k.r / k.inertia;
 
         // Sideways grip within what the forward force leaves of the friction circle.
@@ -172,10 +175,10 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
           cap *= std::sqrt(std::max(0.0f, 1 - used * used));
         }
         const float ns = mathf::clamp(k.sideImpulse - vp.dot(k.side) / k.denomSide, -cap, cap);
-        j = k.side * (ns - k.sideImpulse);
+        const float ds = ns - k.sideImpulse;
         k.sideImpulse = ns;
-        v += j * invMass;
-        w += invInertia * k.rel.cross(j);
+        v += k.side * (ds * invMass);
+        w += k.spinSide * ds;
       }
       const float brake = s.comp->brakeTorque * h;
       if (brake > 0) {
@@ -203,13 +206,14 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
       s.residualForward = (s.omega * k.r - along) / speed;
       s.residualSideways = vp.dot(k.side) / speed;
       const float peak = k.load * k.grip;
-      s.forwardSlip = slipReading(s.residualForward, k.forwardImpulse,
-                                  peak * c.forwardFriction, kForwardPeak);
-      s.sidewaysSlip = slipReading(s.residualSideways, -k.sideImpulse,
-                                   peak * c.sidewaysFriction, kSidewaysPeak);
+      s.forwardSlip =
+          slipReading(s.residualForward, k.forwardImpulse, peak * c.forwardFriction, kForwardPeak);
+      s.sidewaysSlip =
+          slipReading(s.residualSideways, -k.sideImpulse, peak * c.sidewaysFriction, kSidewaysPeak);
       s.force = k.load / h;
       if (k.groundBody && k.groundBody->getInvMass() > 0) {
-        const btVector3 total = k.up * k.load + k.fwd * k.forwardImpulse + k.side * k.sideImpulse;
+        const btVector3 total =
+            k.normal * k.load + k.fwd * k.forwardImpulse + k.side * k.sideImpulse;
         const btVector3 at = com + k.rel;
         k.groundBody->applyImpulse(-total, at - k.groundBody->getCenterOfMassPosition());
         k.groundBody->activate();

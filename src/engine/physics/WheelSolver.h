@@ -17,10 +17,10 @@ class WheelSolver {
 
  private:
   struct Contact {
-    btVector3 rel, up, fwd, side, groundVelocity;
+    btVector3 rel, normal, fwd, side, groundVelocity, spinForward, spinSide;
     btRigidBody* groundBody;
     float r, inertia, load, grip;
-    float denomUp, denomForward, denomSide;
+    float denomNormal, denomForward, denomSide;
     float capForward, capSideways;
     float forwardImpulse, sideImpulse, brakeImpulse;
   };

@@ -288,8 +288,8 @@ TEST(PlayRunnerTest, InvalidStepsExitTwoAtTheirLineAndColumn) {
       {"press: Turntable", "Turntable", "Turntable is not an interface element"},
       {"expect: {object: Turner, field: speed, equals: fast}", "fast",
        "the value is 90; compare it with a number"},
-      {"expect: {level: \"1\", completed: true}", "\"1\"",
-       "level expectations need the level-progress profile"},
+      {"expect: {level: \"9\", completed: true}", "\"9\"",
+       "no level named \"9\" in the level list"},
       {"until: {log: ready}", "{log", "until needs `max_frames:`"},
   };
   for (const Case& c : cases) {

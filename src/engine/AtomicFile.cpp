@@ -1,0 +1,74 @@
+#include "engine/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+std::string errorText(int err) { return std::strerror(err); }
+}  // namespace
+
+AtomicFile::ReadResult AtomicFile::read(const std::string& path, std::string& out,
+                                        std::string& error) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    error = "read failed: " + errorText(errno);
+    return ReadResult::Failed;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool failed = std::ferror(f);
+  const int err = errno;
+  std::fclose(f);
+  if (failed) {
+    error = "read failed: " + errorText(err);
+    return ReadResult::Failed;
+  }
+  return ReadResult::Read;
+}
+
+bool AtomicFile::write(const std::string& path, std::string_view content, std::string& error) {
+  const std::string tmp = path + ".tmp";
+  auto fail = [&](const std::string& step, int err) {
+    error = step + ": " + errorText(err);
+    return false;
+  };
+
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return fail("cannot create " + tmp, errno);
+  int err = 0;
+  if (std::fwrite(content.data(), 1, content.size(), f) != content.size() || std::fflush(f) != 0 ||
+      ::fsync(::fileno(f)) != 0)
+    err = errno;
+  if (std::fclose(f) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    return fail("cannot write " + tmp, err);
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot rename " + tmp, err);
+  }
+
+  // The rename only survives a power cut once the folder itself is on disk.
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open folder " + dir, errno);
+  // Some file systems cannot sync a folder (EINVAL); nothing more can be done there.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    err = errno;
+    ::close(fd);
+    return fail("cannot sync folder " + dir, err);
+  }
+  ::close(fd);
+  return true;
+}

@@ -1,0 +1,168 @@
+#include "engine/desktop/HelpOverlay.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/SceneImpl.h"
+#include "engine/desktop/UiRenderer.h"
+#include "engine/headless/PropertyAccess.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+namespace {
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+std::string name(Key k) { return std::string(keyName(k)); }
+
+struct KeyField {
+  std::string name;
+  Key key;
+};
+
+// A component's key fields as lines: a chord head `X_AB` gathers the fields `X..._A` and
+// `X..._B` it enables; every other key stands alone.
+std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields) {
+  std::vector<HelpOverlay::Line> out;
+  std::vector<bool> used(fields.size(), false);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!endsWith(fields[i].name, "_AB")) continue;
+    std::string stem = fields[i].name.substr(0, fields[i].name.size() - 3);
+    std::string then;
+    for (size_t j = 0; j < fields.size(); ++j) {
+      const std::string& n = fields[j].name;
+      if (j == i || n.rfind(stem, 0) != 0 || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
+      used[j] = true;
+      std::string what = n.substr(0, n.size() - 2);
+      if (what.size() > stem.size()) what = what.substr(stem.size());
+      then += (then.empty() ? "" : ", ") + name(fields[j].key) + " " +
+              HelpOverlay::words(what);
+    }
+    used[i] = true;
+    out.push_back({HelpOverlay::words(stem), "hold " + name(fields[i].key) + ", then " + then});
+  }
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (!used[i] && fields[i].key != Key::None)
+      out.push_back({HelpOverlay::words(fields[i].name), name(fields[i].key)});
+  return out;
+}
+}  // namespace
+
+const std::vector<HelpOverlay::FixedKey>& HelpOverlay::fixedKeys() {
+  static const std::vector<FixedKey> keys = {
+      {Key::F1, "this help"},
+      {Key::F3, "developer overlay"},
+      {Key::F11, "full screen"},
+      {Key::MouseLeft, "press on-screen buttons (a touch)"},
+  };
+  return keys;
+}
+
+std::string HelpOverlay::words(const std::string& n) {
+  std::string out;
+  for (size_t i = 0; i < n.size(); ++i) {
+    char c = n[i];
+    if (c == '_') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    bool upper = std::isupper(static_cast<unsigned char>(c));
+    bool prevLower = i > 0 && std::islower(static_cast<unsigned char>(n[i - 1]));
+    if (upper && prevLower && !out.empty() && out.back() != ' ') out += ' ';
+    out += char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop) {
+  sections_.clear();
+  Key freeKey = Key::None;
+  if (scene) {
+    for (const auto& owned : scene->impl().nodes) {
+      const Node& node = *owned;
+      if (node.destroyed() || !node.activeInHierarchy()) continue;
+      for (const auto& c : node.components()) {
+        if (c->destroyed()) continue;
+        const TypeDesc* t = PropertyAccess::typeOf(*c);
+        if (!t) continue;
+        std::vector<KeyField> fields;
+        for (const FieldDesc& f : t->fields)
+          if (f.kind == FieldKind::Key && f.address) {
+            Key k = *static_cast<Key*>(f.address(*c));
+            fields.push_back({f.name, k});
+            if (f.name == "cameraOnMouse") freeKey = k;
+          }
+        if (fields.empty()) continue;
+        sections_.push_back({t->name + " (" + node.name() + ")", keyLines(fields)});
+      }
+    }
+  }
+  Section axes{"Axes", {}};
+  for (const KeyAxis& a : bindings.axes) {
+    std::string keys = name(a.positive) + " / " + name(a.negative);
+    if (a.altPositive != Key::None || a.altNegative != Key::None)
+      keys += ", " + name(a.altPositive) + " / " + name(a.altNegative);
+    axes.lines.push_back({a.name + " + / -", keys});
+  }
+  for (const PadAxisBinding& p : desktop.padAxes)
+    axes.lines.push_back({p.axis, std::string("gamepad ") + (p.inverted ? "-" : "") +
+                                      (p.source == PadAxis::LeftX    ? "left stick x"
+                                       : p.source == PadAxis::LeftY  ? "left stick y"
+                                       : p.source == PadAxis::RightX ? "right stick x"
+                                       : p.source == PadAxis::RightY ? "right stick y"
+                                                                     : "trigger")});
+  if (!axes.lines.empty()) sections_.push_back(std::move(axes));
+
+  Section buttons{"On-screen buttons", {}};
+  for (const HotkeyBinding& h : desktop.hotkeys) buttons.lines.push_back({h.element, name(h.key)});
+  if (!buttons.lines.empty()) sections_.push_back(std::move(buttons));
+
+  Section pad{"Gamepad", {}};
+  for (const PadButtonBinding& b : desktop.padButtons) {
+    std::string keys;
+    for (Key k : b.keys) keys += (keys.empty() ? "" : " + ") + name(k);
+    pad.lines.push_back({padButtonName(b.button), keys});
+  }
+  if (!pad.lines.empty()) sections_.push_back(std::move(pad));
+
+  Section window{"Window", {}};
+  for (const FixedKey& f : fixedKeys()) window.lines.push_back({f.action, name(f.key)});
+  window.lines.push_back({"mouse when the camera holds the pointer", "turns the camera"});
+  if (freeKey != Key::None)
+    window.lines.push_back({"free the pointer to click", "hold " + name(freeKey)});
+  sections_.push_back(std::move(window));
+}
+
+void HelpOverlay::draw(UiRenderer& ui, int width, int height) const {
+  const float px = std::clamp(float(height) / 48.0f, 11.0f, 18.0f), lineH = px * 1.3f;
+  const float margin = px * 2, colW = std::min(float(width) * 0.32f, px * 26);
+  ui.rect({margin * 0.5f, margin * 0.5f}, {float(width) - margin * 0.5f, float(height) - margin * 0.5f},
+          Color{0.05f, 0.06f, 0.08f, 0.86f}, px);
+  float x = margin, y = float(height) - margin - px;
+  ui.text({x, y}, px * 1.3f, Color{1, 0.85f, 0.3f, 1}, "Controls (F1 closes)");
+  y -= lineH * 1.6f;
+  const float top = y;
+  auto nextLine = [&] {
+    y -= lineH;
+    if (y < margin) {
+      y = top;
+      x += colW + px;
+    }
+  };
+  for (const Section& s : sections_) {
+    if (y - lineH * 2 < margin) {
+      y = top;
+      x += colW + px;
+    }
+    ui.text({x, y}, px, Color{0.55f, 0.8f, 1, 1}, s.title);
+    nextLine();
+    for (const Line& l : s.lines) {
+      ui.text({x + px * 0.5f, y}, px, Color{0.85f, 0.87f, 0.9f, 1}, l.action);
+      float w = ui.textWidth(l.keys, px);
+      ui.text({x + colW - w, y}, px, Color::white(), l.keys);
+      nextLine();
+    }
+    y -= lineH * 0.4f;
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The F1 help: the controls of what is on screen, read from the data: every key field of the
+// scene's components (the key bindings, chords shown as "hold X, then Y"), the named axes of the
+// bindings file, the hotkeys of the buttons on screen, the gamepad layout and the desktop's own
+// keys.
+#include <string>
+#include <vector>
+
+#include "engine/Bindings.h"
+#include "engine/desktop/DesktopBindings.h"
+
+class Scene;
+class UiRenderer;
+
+class HelpOverlay {
+ public:
+  struct Line {
+    std::string action, keys;
+  };
+  struct Section {
+    std::string title;
+    std::vector<Line> lines;
+  };
+
+  // The desktop's own keys, shown under "Window".
+  struct FixedKey {
+    Key key;
+    const char* action;
+  };
+  static const std::vector<FixedKey>& fixedKeys();
+
+  void build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop);
+  const std::vector<Section>& sections() const { return sections_; }
+  void draw(UiRenderer& ui, int width, int height) const;
+
+  // "rotationCraneLeft" -> "rotation crane left".
+  static std::string words(const std::string& name);
+
+ private:
+  std::vector<Section> sections_;
+};

@@ -1,0 +1,176 @@
+#include "engine/levels/LevelProfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/Log.h"
+#include "engine/AtomicFile.h"
+
+namespace {
+constexpr std::string_view kHeader = "cranesim-levels 1";
+
+void appendEscaped(std::string& out, std::string_view s) {
+  for (char c : s) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '=':
+        out += "\\=";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+// Splits the text after "c " or "p " at its unescaped '=' signs, unescaping each part. Anything
+// the writer would not produce is rejected, so a damaged file is caught rather than half read.
+bool splitFields(std::string_view text, std::vector<std::string>& parts) {
+  parts.assign(1, std::string());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\') {
+      if (++i == text.size()) return false;
+      switch (text[i]) {
+        case '\\':
+          c = '\\';
+          break;
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case '=':
+          c = '=';
+          break;
+        default:
+          return false;
+      }
+    } else if (c == '=') {
+      parts.emplace_back();
+      continue;
+    } else if (c == '\r') {
+      return false;
+    }
+    parts.back().push_back(c);
+  }
+  return true;
+}
+}  // namespace
+
+LevelProfile::LevelProfile(std::string path) : path_(std::move(path)) {
+  if (!path_.empty()) load();
+}
+
+LevelProfile::~LevelProfile() {
+  if (dirty_) save();
+}
+
+void LevelProfile::load() {
+  std::string content, problem;
+  if (AtomicFile::read(path_, content, problem) == AtomicFile::ReadResult::Missing) return;
+
+  std::set<std::string> completed;
+  std::map<std::pair<std::string, std::string>, bool> properties;
+  if (problem.empty() && content.empty()) problem = "empty";
+  std::string_view rest = content;
+  std::vector<std::string> parts;
+  for (int lineNo = 1; problem.empty() && !rest.empty(); ++lineNo) {
+    const size_t nl = rest.find('\n');
+    if (nl == std::string_view::npos) {
+      problem = "line " + std::to_string(lineNo) + " cut off";
+      break;
+    }
+    const std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl + 1);
+    if (lineNo == 1) {
+      if (line != kHeader) problem = "no '" + std::string(kHeader) + "' header";
+      continue;
+    }
+    const bool shaped = line.size() >= 3 && line[1] == ' ' && splitFields(line.substr(2), parts);
+    if (shaped && line[0] == 'c' && parts.size() == 1 && !parts[0].empty()) {
+      completed.insert(parts[0]);
+    } else if (shaped && line[0] == 'p' && parts.size() == 3 && !parts[0].empty() &&
+               !parts[1].empty() && (parts[2] == "0" || parts[2] == "1")) {
+      properties[{parts[0], parts[1]}] = parts[2] == "1";
+    } else {
+      problem = "bad line " + std::to_string(lineNo);
+    }
+  }
+
+  if (problem.empty()) {
+    completed_ = std::move(completed);
+    properties_ = std::move(properties);
+    return;
+  }
+  // Kept for inspection instead of being overwritten by the next change.
+  const std::string aside = path_ + ".damaged";
+  if (std::rename(path_.c_str(), aside.c_str()) == 0)
+    Log::warning("level progress file " + path_ + " is damaged (" + problem + "); moved to " +
+                 aside + ", starting with no progress");
+  else
+    Log::warning("level progress file " + path_ + " is damaged (" + problem +
+                 ") and could not be moved to " + aside + " (" + std::strerror(errno) +
+                 "), starting with no progress");
+}
+
+bool LevelProfile::boolProperty(const std::string& level, const std::string& property) const {
+  auto it = properties_.find({level, property});
+  return it != properties_.end() && it->second;
+}
+
+bool LevelProfile::setCompleted(const std::string& level) {
+  if (!completed_.insert(level).second) return true;
+  dirty_ = true;
+  return save();
+}
+
+bool LevelProfile::setBoolProperty(const std::string& level, const std::string& property,
+                                   bool value) {
+  auto [it, added] = properties_.try_emplace({level, property}, value);
+  if (!added) {
+    if (it->second == value) return true;
+    it->second = value;
+  }
+  dirty_ = true;
+  return save();
+}
+
+bool LevelProfile::save() {
+  if (path_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+  std::string text(kHeader);
+  text += '\n';
+  for (const std::string& level : completed_) {
+    text += "c ";
+    appendEscaped(text, level);
+    text += '\n';
+  }
+  for (const auto& [key, value] : properties_) {
+    text += "p ";
+    appendEscaped(text, key.first);
+    text += '=';
+    appendEscaped(text, key.second);
+    text += value ? "=1\n" : "=0\n";
+  }
+  std::string error;
+  if (AtomicFile::write(path_, text, error)) {
+    dirty_ = false;
+    return true;
+  }
+  Log::error("level progress file " + path_ + " not saved: " + error);
+  return false;
+}

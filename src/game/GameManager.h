@@ -1,0 +1,40 @@
+#pragma once
+// The state of one play of a level: delivered cargo, game over with the money earned, pause,
+// restart and the level's sound and music toggles.
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class GameManager : public Behaviour {
+ public:
+  // The newest one, from its creation until it goes.
+  static inline GameManager* Instance = nullptr;
+  GameManager() { Instance = this; }
+  ~GameManager() override {
+    if (Instance == this) Instance = nullptr;
+  }
+
+  Ref<Node> panelGameOver;    // hidden until game over
+  Ref<Text> txtCollected;     // on the game-over panel
+  Ref<Text> txtMoney;         // on the game-over panel
+  Ref<Text> cargo;            // running count on the play screen
+  int moneyForOneCargo = 10;  // money per delivered cargo
+  int CollectedCargo = 0;
+  Ref<Toggle> chkSoundT;
+  Ref<Toggle> chkMusicT;
+
+  void onCreate() override;
+
+  void AddCargo();
+  void GameOver();
+  void GameWin();
+  void Pause();
+  void Unpause();
+  void Restart();
+  void BackToMenu();
+  void QuitGame();
+  void ToggleSound(bool chkSound);
+  void ToggleMusic(bool chkMusic);
+
+  static void describe(TypeInfo<GameManager>& t);
+};

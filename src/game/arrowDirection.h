@@ -1,0 +1,22 @@
+#pragma once
+// The guidance arrow: points at the cargo, or at the finish target while a pick-up holds it.
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+class arrowDirection : public Behaviour {
+ public:
+  // The newest one, from its creation until it goes.
+  static inline arrowDirection* Instance = nullptr;
+  arrowDirection() { Instance = this; }
+  ~arrowDirection() override {
+    if (Instance == this) Instance = nullptr;
+  }
+
+  bool isFinish = false;  // false: the cargo, true: the finish target
+  Ref<Node> target;       // what the arrow points at
+
+  void onCreate() override;
+  void onFrame() override;
+
+  static void describe(TypeInfo<arrowDirection>& t);
+};

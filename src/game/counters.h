@@ -1,0 +1,15 @@
+#pragma once
+// A repeating ticker: writes "Timer is done" to the diagnostic log every time more than
+// `waitTime` seconds have gathered (the surplus is dropped).
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+class counters : public Behaviour {
+ public:
+  float waitTime = 1;  // s between two lines
+  float timer = 0;     // s gathered since the last line
+
+  void onFrame() override;
+
+  static void describe(TypeInfo<counters>& t);
+};

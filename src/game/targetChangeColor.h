@@ -1,0 +1,34 @@
+#pragma once
+// Colours the finish target while a cargo is inside it.
+#include <vector>
+
+#include "core/Color.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+class targetChangeColor : public Behaviour {
+ public:
+  // The newest one, from its creation until it goes.
+  static inline targetChangeColor* Instance = nullptr;
+  targetChangeColor() { Instance = this; }
+  ~targetChangeColor() override {
+    if (Instance == this) Instance = nullptr;
+  }
+
+  std::vector<Ref<MeshRenderer>> _rend;  // the target's renderers (their own materials change)
+  Color baseColor{0, 0, 1, 1};
+  Color finishColor{0, 1, 0, 1};
+
+  void onCreate() override;
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+  // Every renderer back to baseColor.
+  void ChangeColor();
+
+  static void describe(TypeInfo<targetChangeColor>& t);
+
+ private:
+  void paint(Color c);
+};

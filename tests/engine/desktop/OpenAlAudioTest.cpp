@@ -1,0 +1,97 @@
+#include "engine/desktop/OpenAlAudio.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/Game.h"
+#include "engine/audio/WavReader.h"
+#include "engine/headless/PlayRunner.h"
+
+namespace {
+
+// sox's rough frequency (from zero crossings) of a stretch of the file, or -1.
+double roughFrequency(const std::string& wav, double start, double length) {
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd, "sox '%s' -n remix 1 trim %.3f %.3f stat 2>&1", wav.c_str(),
+                start, length);
+  FILE* p = popen(cmd, "r");
+  if (!p) return -1;
+  char line[256];
+  double hz = -1;
+  while (fgets(line, sizeof line, p))
+    if (std::sscanf(line, "Rough frequency: %lf", &hz) == 1) break;
+  pclose(p);
+  return hz;
+}
+
+// The crane test scene played through OpenAL Soft's wave writer, four times faster than real
+// time (the writer mixes in real time; pitch does not care how fast the game ran).
+TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
+  if (std::system("command -v sox > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  auto dir = std::filesystem::temp_directory_path() / ("cranesim-sound-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string wav = (dir / "mix.wav").string(), conf = (dir / "alsoft.conf").string();
+  std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav << "\n";
+  ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+
+  auto audio = std::make_unique<OpenAlAudio>();
+  std::string why;
+  if (!audio->open(why)) GTEST_SKIP() << "OpenAL Soft's wave writer did not open: " << why;
+  AudioBackend::active = audio.get();
+
+  const std::string script = (dir / "slew.yaml").string();
+  std::ofstream(script) << "scene: " CRANESIM_SOURCE_DIR "/assets/scenes/crane-test.yaml\n"
+                        << R"(steps:
+  - set: {object: CraneTruck, component: CraneController, field: onOffCrane_Bool, value: true}
+  - tap: U
+  - frames: 30
+  - call: {object: CraneTruck, component: AudioSource, method: play}
+  - frames: 90
+  - hold: [L]
+  - frames: 240
+  - expect: {object: CraneTruck, component: AudioSource, field: pitch, above: 1.6}
+)";
+  PlayOptions o;
+  o.assetsDir = CRANESIM_SOURCE_DIR "/assets";
+  o.dataDir = (dir / "data").string();
+  o.echoLog = false;
+  o.progressEvery = 0;
+  auto begun = std::chrono::steady_clock::now();
+  long frame = 0;
+  o.onGameCreated = [&](Game& g) {
+    g.afterFrame = [&] {
+      std::this_thread::sleep_until(begun + std::chrono::microseconds(++frame * 1000000 / 240));
+    };
+  };
+  std::ostringstream out;
+  int status = PlayRunner::runFile(script, o, out);
+  AudioBackend::active = nullptr;
+  audio.reset();  // closing the device finishes the file
+  ASSERT_EQ(status, PlayRunner::kPassed) << out.str();
+
+  std::vector<float> samples;
+  int rate = 0;
+  ASSERT_TRUE(readWav(wav, samples, rate, why)) << why;
+  size_t onset = 0;
+  while (onset < samples.size() && std::fabs(samples[onset]) < 0.01f) ++onset;
+  ASSERT_LT(onset, samples.size()) << "the engine never sounded";
+  const double start = double(onset) / rate, end = double(samples.size()) / rate;
+  ASSERT_GT(end - start, 1.2);
+  double idle = roughFrequency(wav, start + 0.05, 0.28);
+  double working = roughFrequency(wav, end - 0.32, 0.28);
+  ASSERT_GT(idle, 0);
+  EXPECT_GT(working / idle, 1.45) << "idle " << idle << " Hz, slewing " << working << " Hz";
+  EXPECT_LT(working / idle, 2.1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

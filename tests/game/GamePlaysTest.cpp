@@ -1,0 +1,111 @@
+// The game-flow plays through the cranesim program, and what a player earned surviving a kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;  // exit status; -1 when killed or not started
+  std::string output;
+};
+
+// Runs the program in the source folder with `args`; standard error is read line by line, and
+// once a line equals `killAfter` the program is killed at once (no orderly exit).
+ProgramRun runProgram(std::vector<std::string> args, const std::string& killAfter = "") {
+  ProgramRun r;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    if (::chdir(CRANESIM_SOURCE_DIR) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    std::string program = CRANESIM_BINARY;
+    argv.push_back(program.data());
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  std::FILE* in = ::fdopen(pipeFds[0], "r");
+  char line[4096];
+  bool killed = false;
+  while (std::fgets(line, sizeof line, in)) {
+    r.output += line;
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!killAfter.empty() && text == killAfter) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+  }
+  std::fclose(in);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  return r;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+fs::path freshDir(const std::string& name) {
+  fs::path d =
+      fs::temp_directory_path() / ("cranesim-plays-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+}  // namespace
+
+TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
+  for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
+                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml"}) {
+    ProgramRun r = runProgram({"--headless", "--play", play});
+    EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
+  }
+}
+
+TEST(GamePlaysTest, ADeliveryIsOnDiskWhenTheGameIsKilledRightAfterIt) {
+  fs::path dir = freshDir("kill-delivery");
+  ProgramRun r = runProgram({"--headless", "--play", "tests/game/fixtures/deliver-then-wait.yaml",
+                             "--data-dir", dir.string()},
+                            "Kargo Bırakıldı1");
+  ASSERT_NE(r.output.find("Kargo Bırakıldı1"), std::string::npos) << r.output;
+  EXPECT_NE(readFile(dir / "settings.txt").find("\ni sayi=1\n"), std::string::npos)
+      << readFile(dir / "settings.txt");
+  fs::remove_all(dir);
+}
+
+TEST(GamePlaysTest, EarnedStarsAreOnDiskWhenTheGameIsKilledAfterRecordingThem) {
+  fs::path dir = freshDir("kill-stars");
+  ProgramRun r = runProgram({"--headless", "--play", "tests/game/fixtures/win-then-wait.yaml",
+                             "--data-dir", dir.string()},
+                            "scene loaded: Level Selects");
+  ASSERT_NE(r.output.find("scene loaded: Level Selects"), std::string::npos) << r.output;
+  const std::string profile = readFile(dir / "levels.txt");
+  EXPECT_NE(profile.find("\nc 1\n"), std::string::npos) << profile;
+  for (const char* star : {"star_1", "star_2", "star_3"})
+    EXPECT_NE(profile.find("\np 1=" + std::string(star) + "=1\n"), std::string::npos) << profile;
+  fs::remove_all(dir);
+}
