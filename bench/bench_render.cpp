@@ -51,6 +51,10 @@ void BM_CraneTestFrame(benchmark::State& state) {
   Rig& r = rig();
   if (!r.ok) return state.SkipWithError(r.why.c_str());
   r.view.setQuality(RenderQuality::forLevel(r.game->build(), int(state.range(0))), true);
+  for (int i = 0; i < 3; ++i) {  // new targets, first use
+    r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {});
+    glFinish();
+  }
   for (auto _ : state) {
     r.game->frame(1.0f / 60);
     r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {});
@@ -75,7 +79,49 @@ void BM_EmptyFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+// The parts of a frame at the default level: the 3D view alone, the interface alone.
+void BM_Part(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError(r.why.c_str());
+  static SceneRenderer scene;
+  static UiRenderer ui;
+  static bool ready = false;
+  std::string error, note;
+  if (!ready) ready = scene.init(error) && ui.init(DesktopView::kDefaultFont, error, note);
+  scene.setQuality(RenderQuality::forLevel(r.game->build(), r.game->qualityLevel()), true);
+  const bool threeD = state.range(0) == 0;
+  for (auto _ : state) {
+    if (threeD) {
+      scene.draw(r.game->scene(), r.context.framebuffer(), kW, kH);
+    } else {
+      ui.begin(r.context.framebuffer(), kW, kH);
+      ui.drawScene(*r.game->scene(), {});
+      ui.end();
+    }
+    glFinish();
+  }
+  state.SetLabel(threeD ? "3D view" : "interface");
+}
+BENCHMARK(BM_Part)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
+
+namespace {
+void BM_Custom(benchmark::State& state) {
+  Rig& r = rig();
+  RenderQuality q;
+  q.shadowMapSize = int(state.range(0));
+  q.msaa = 0;
+  q.renderScale = float(state.range(1)) / 100;
+  r.view.setQuality(q, true);
+  for (int i = 0; i < 3; ++i) { r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {}); glFinish(); }
+  for (auto _ : state) {
+    r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {});
+    glFinish();
+  }
+}
+BENCHMARK(BM_Custom)->Args({0, 100})->Args({512, 100})->Args({1024, 100})->Args({2048, 100})->Args({0, 50})->Args({0, 75})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 BENCHMARK_MAIN();

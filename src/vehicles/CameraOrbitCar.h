@@ -8,8 +8,8 @@ class KeyController;
 class CameraOrbitCar : public OrbitCamera {
  public:
   Ref<KeyController> keyControllerScript;
-  Ref<Node> truckCam;  // orbit centre on the tractor truck
-  Ref<Node> craneCam;  // orbit centre on the crane truck
+  Ref<Node> truckCam;             // orbit centre on the tractor truck
+  Ref<Node> craneCam;             // orbit centre on the crane truck
   bool cameraCraneTruck = false;  // true: orbit truckCam; false: craneCam
 
   void onStart() override;

@@ -9,9 +9,10 @@ constexpr float kSpeedRange = 29;  // scene units per second at the needle's end
 }
 
 void CarControllerCrane::onStart() {
-  ready_ = checkDriveWiring("CarControllerCrane", {{"keyControllerScript", bool(keyControllerScript)},
-                                                   {"SoundSus (with an AudioSource)",
-                                                    SoundSus && SoundSus->getComponent<AudioSource>()}});
+  ready_ = checkDriveWiring(
+      "CarControllerCrane",
+      {{"keyControllerScript", bool(keyControllerScript)},
+       {"SoundSus (with an AudioSource)", SoundSus && SoundSus->getComponent<AudioSource>()}});
   if (ready_) firstFrame();
 }
 

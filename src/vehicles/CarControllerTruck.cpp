@@ -11,9 +11,10 @@ constexpr float kSpeedRange = 29;  // scene units per second at the needle's end
 }
 
 void CarControllerTruck::onStart() {
-  ready_ = checkDriveWiring("CarControllerTruck", {{"keyControllerScript", bool(keyControllerScript)},
-                                                   {"SoundSus (with an AudioSource)",
-                                                    SoundSus && SoundSus->getComponent<AudioSource>()}});
+  ready_ = checkDriveWiring(
+      "CarControllerTruck",
+      {{"keyControllerScript", bool(keyControllerScript)},
+       {"SoundSus (with an AudioSource)", SoundSus && SoundSus->getComponent<AudioSource>()}});
   if (ready_) firstFrame();
 }
 

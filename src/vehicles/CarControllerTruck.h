@@ -11,12 +11,12 @@ class KeyController;
 class CarControllerTruck : public WheeledDriveModel {
  public:
   Ref<KeyController> keyControllerScript;
-  float maxWheelCol = 0;    // m: highest front mount position allowed (lowest body)
-  float minWheelCol = 0;    // m: lowest front mount position allowed (highest body)
-  float speedWheelCol = 0;  // m/s of mount travel
-  float maxminWheel = 0;    // last measured front mount position
-  bool min_Bool = true;     // raising allowed
-  bool max_Bool = true;     // lowering allowed
+  float maxWheelCol = 0;       // m: highest front mount position allowed (lowest body)
+  float minWheelCol = 0;       // m: lowest front mount position allowed (highest body)
+  float speedWheelCol = 0;     // m/s of mount travel
+  float maxminWheel = 0;       // last measured front mount position
+  bool min_Bool = true;        // raising allowed
+  bool max_Bool = true;        // lowering allowed
   bool liftTruck_Bool = true;  // direction of the next ride-height step: true raises the body
   std::shared_ptr<AudioClip> suspension;
   std::shared_ptr<AudioClip> suspensionStop;

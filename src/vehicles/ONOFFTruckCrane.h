@@ -28,17 +28,17 @@ class ONOFFTruckCrane : public Behaviour {
   Ref<Camera> cameraCranTruck;     // orbit camera; its node's audio source plays the one-shots
   Ref<Camera> camCabine;           // cab camera
   Ref<CameraOrbitCar> cameraOrbitCarScript;
-  std::shared_ptr<Material> materialTruck;  // its emission follows the truck's headlights
-  std::vector<Ref<Light>> headlights_Truck;    // elements 0 and 1 are switched
+  std::shared_ptr<Material> materialTruck;   // its emission follows the truck's headlights
+  std::vector<Ref<Light>> headlights_Truck;  // elements 0 and 1 are switched
   std::vector<Ref<Light>> turnIndicatorTruck;
   Ref<CarControllerTruck> carControllerTruck;
-  Ref<AudioSource> sound_Truck;  // engine loop
+  Ref<AudioSource> sound_Truck;            // engine loop
   bool startEngineIE_Sound_Truck = false;  // the truck engine runs
   bool startTruck_Bool = true;             // the truck engine is off
   bool onBlockTruck_Bool = true;           // true while the truck engine is off
-  Ref<Node> com1;  // its box collider is on exactly while the truck engine runs
-  Ref<Node> dop1, dop2;  // shown while the second trailer body is hidden
-  Ref<Node> trailer2;    // the second trailer body
+  Ref<Node> com1;               // its box collider is on exactly while the truck engine runs
+  Ref<Node> dop1, dop2;         // shown while the second trailer body is hidden
+  Ref<Node> trailer2;           // the second trailer body
   bool OnTrailer2_Bool = true;  // the second body is hidden
   Ref<Trailer> trailerTruck;
   Ref<Image> trailer2Image, iconFrame;

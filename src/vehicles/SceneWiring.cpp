@@ -4,8 +4,8 @@
 
 #include "core/Log.h"
 
-bool checkWiring(const Component& self, std::string_view type,
-                 const std::vector<WiringItem>& items, bool report) {
+bool checkWiring(const Component& self, std::string_view type, const std::vector<WiringItem>& items,
+                 bool report) {
   std::string missing;
   for (const WiringItem& i : items) {
     if (i.present) continue;

@@ -14,8 +14,8 @@ struct WiringItem {
 
 // True when every item is present; otherwise, when `report`, logs one error naming the missing
 // ones ("Truck: CarControllerTruck needs rg, COM set by its scene").
-bool checkWiring(const Component& self, std::string_view type,
-                 const std::vector<WiringItem>& items, bool report = true);
+bool checkWiring(const Component& self, std::string_view type, const std::vector<WiringItem>& items,
+                 bool report = true);
 
 // True when every element of a reference list is set.
 template <class List>

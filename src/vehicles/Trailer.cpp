@@ -13,21 +13,21 @@ constexpr float kSpinRate = 4;           // degrees per rpm per second
 }  // namespace
 
 void Trailer::onCreate() {
-  wired_ = checkWiring(*this, "Trailer",
-                       {{"keyControllerScript", bool(keyControllerScript)},
-                        {"oNOFFTruckCraneScript", bool(oNOFFTruckCraneScript)},
-                        {"wCol", allSet(wCol)},
-                        {"wTransform (as many as wCol)",
-                         allSet(wTransform) && wTransform.size() >= wCol.size()},
-                        {"centerOfMass", bool(centerOfMass)},
-                        {"iconPoint", bool(iconPoint)},
-                        {"pointTruck", bool(pointTruck)},
-                        {"truck", bool(truck)},
-                        {"trailerJoint", bool(trailerJoint)},
-                        {"standTrailer", bool(standTrailer)},
-                        {"soundTrailer", bool(soundTrailer)},
-                        {"a RigidBody on its node", node().getComponent<RigidBody>() != nullptr}},
-                       enabled());
+  wired_ = checkWiring(
+      *this, "Trailer",
+      {{"keyControllerScript", bool(keyControllerScript)},
+       {"oNOFFTruckCraneScript", bool(oNOFFTruckCraneScript)},
+       {"wCol", allSet(wCol)},
+       {"wTransform (as many as wCol)", allSet(wTransform) && wTransform.size() >= wCol.size()},
+       {"centerOfMass", bool(centerOfMass)},
+       {"iconPoint", bool(iconPoint)},
+       {"pointTruck", bool(pointTruck)},
+       {"truck", bool(truck)},
+       {"trailerJoint", bool(trailerJoint)},
+       {"standTrailer", bool(standTrailer)},
+       {"soundTrailer", bool(soundTrailer)},
+       {"a RigidBody on its node", node().getComponent<RigidBody>() != nullptr}},
+      enabled());
 }
 
 void Trailer::onStart() {
@@ -79,7 +79,7 @@ void Trailer::wheelVisuals() {
                        : c - u * (w.suspensionDistance * h);
     Node& visible = *wTransform[i];
     visible.setPosition(p);
-    // The quaternion's z component read as degrees: a hair of roll, as the design has it.
+    // The quaternion's z component taken as degrees: a hair of roll, kept as the game has it.
     const Quat q = mount.rotation();
     visible.setRotation(q * Quat::euler(rotValue[i], 0, q.z));
     rotValue[i] += w.rpm() * kSpinRate * dt;

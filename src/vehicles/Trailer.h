@@ -18,16 +18,16 @@ class Trailer : public Behaviour {
  public:
   Ref<KeyController> keyControllerScript;
   Ref<ONOFFTruckCrane> oNOFFTruckCraneScript;  // its startTruck_Bool (truck engine off) is read
-  std::vector<Ref<Node>> wTransform;  // visible wheels, index for index with wCol
+  std::vector<Ref<Node>> wTransform;           // visible wheels, index for index with wCol
   std::vector<Ref<Wheel>> wCol;
-  Ref<Node> centerOfMass;  // its local position, scaled, becomes the body's centre of mass
-  float motorTrailer = 0;  // N·m on each grounded wheel: 0.01 coupled, 0 uncoupled
+  Ref<Node> centerOfMass;       // its local position, scaled, becomes the body's centre of mass
+  float motorTrailer = 0;       // N·m on each grounded wheel: 0.01 coupled, 0 uncoupled
   std::vector<float> rotValue;  // spin of each visible wheel, degrees, unwrapped
   Ref<Image> iconPoint;         // hint: the points meet and the trailer is uncoupled
   Ref<Node> pointTruck;
-  Ref<Node> pointTrailer;  // may be absent: the distance then keeps its last value
-  float dist = 0;          // last measured distance between the coupling points
-  bool onKey = false;      // the points meet this frame and the trailer is uncoupled
+  Ref<Node> pointTrailer;            // may be absent: the distance then keeps its last value
+  float dist = 0;                    // last measured distance between the coupling points
+  bool onKey = false;                // the points meet this frame and the trailer is uncoupled
   bool key_joinTrailer_Bool = true;  // uncoupled
   Ref<RigidBody> truck;              // the body the hitch joins
   Ref<SixAxisJoint> trailerJoint;    // the hitch, set up in the scene

@@ -9,13 +9,13 @@ class KeyController;
 class Trailer2 : public Behaviour {
  public:
   Ref<KeyController> keyControllerScript;
-  Ref<Node> cover0;  // left
-  Ref<Node> cover1;  // right
-  Ref<Node> cover2;  // back
-  float angelFB_coverLeft = 0;   // degrees of swing
+  Ref<Node> cover0;             // left
+  Ref<Node> cover1;             // right
+  Ref<Node> cover2;             // back
+  float angelFB_coverLeft = 0;  // degrees of swing
   float angelFB_coverRight = 0;
   float angelFB_coverBack = 0;
-  float smooth = 0.3f;  // swing factor: the covers move min(1, smooth × 10 × dt) of the way
+  float smooth = 0.3f;       // swing factor: the covers move min(1, smooth × 10 × dt) of the way
   Quat tRotation_coverLeft;  // target local rotations
   Quat tRotation_coverRight;
   Quat tRotation_coverBack;

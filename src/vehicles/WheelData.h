@@ -8,6 +8,6 @@
 struct WheelData {
   Ref<Node> wheelTransform;
   Ref<Wheel> col;
-  Vec3 wheelStartPos;   // local position on the first frame
-  float rotation = 0;   // spin, degrees, in [0, 360)
+  Vec3 wheelStartPos;  // local position on the first frame
+  float rotation = 0;  // spin, degrees, in [0, 360)
 };

@@ -7,16 +7,15 @@
 
 bool WheeledDriveModel::checkDriveWiring(std::string_view type,
                                          std::vector<WiringItem> extra) const {
-  extra.insert(extra.begin(),
-               {{"rg", bool(rg)},
-                {"WColForward", allSet(WColForward)},
-                {"WColBack", allSet(WColBack)},
-                {"wheelsF (as many as WColForward)",
-                 allSet(wheelsF) && wheelsF.size() >= WColForward.size()},
-                {"wheelsB (as many as WColBack)",
-                 allSet(wheelsB) && wheelsB.size() >= WColBack.size()},
-                {"COM", bool(COM)},
-                {"audioSourceCar", bool(audioSourceCar)}});
+  extra.insert(extra.begin(), {{"rg", bool(rg)},
+                               {"WColForward", allSet(WColForward)},
+                               {"WColBack", allSet(WColBack)},
+                               {"wheelsF (as many as WColForward)",
+                                allSet(wheelsF) && wheelsF.size() >= WColForward.size()},
+                               {"wheelsB (as many as WColBack)",
+                                allSet(wheelsB) && wheelsB.size() >= WColBack.size()},
+                               {"COM", bool(COM)},
+                               {"audioSourceCar", bool(audioSourceCar)}});
   return checkWiring(*this, type, extra);
 }
 

@@ -20,13 +20,13 @@ class WheeledDriveModel : public Behaviour {
   std::vector<Ref<Wheel>> WColBack;     // driven and braked
   std::vector<Ref<Node>> wheelsF;       // visible, index for index with WColForward
   std::vector<Ref<Node>> wheelsB;
-  float wheelOffset = 0.1f;  // m a visible wheel hangs below its rest while off the ground
-  float wheelRadius = 0.13f;  // m, seats a visible wheel on the contact
-  float maxSteer = 30;        // degrees at full steering input
-  float maxAccel = 25;        // N·m at full drive input
-  float maxBrake = 50;        // N·m on the rear wheels while the handbrake is held
+  float wheelOffset = 0.1f;       // m a visible wheel hangs below its rest while off the ground
+  float wheelRadius = 0.13f;      // m, seats a visible wheel on the contact
+  float maxSteer = 30;            // degrees at full steering input
+  float maxAccel = 25;            // N·m at full drive input
+  float maxBrake = 50;            // N·m on the rear wheels while the handbrake is held
   float braking_on_the_go = 980;  // N·m on the rear wheels while the drive input is zero
-  Ref<Node> COM;  // its local position becomes the body's centre of mass
+  Ref<Node> COM;                  // its local position becomes the body's centre of mass
   std::vector<WheelData> wheels;  // front wheels first, made on the first frame
   float startPitch = 1;
   float minPitch = 0;  // engine pitch at zero drive input

@@ -86,6 +86,15 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
   }
 }
 
+// Each crane level finished by keyboard, its stars recorded by the success panel's button.
+TEST(GamePlaysTest, EveryCraneLevelCanBeFinished) {
+  for (const char* play :
+       {"assets/plays/level-1.yaml", "assets/plays/level-2.yaml", "assets/plays/level-3.yaml"}) {
+    ProgramRun r = runProgram({"--headless", "--play", play});
+    EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
+  }
+}
+
 TEST(GamePlaysTest, ADeliveryIsOnDiskWhenTheGameIsKilledRightAfterIt) {
   fs::path dir = freshDir("kill-delivery");
   ProgramRun r = runProgram({"--headless", "--play", "tests/game/fixtures/deliver-then-wait.yaml",
@@ -104,8 +113,9 @@ TEST(GamePlaysTest, EarnedStarsAreOnDiskWhenTheGameIsKilledAfterRecordingThem) {
                             "scene loaded: Level Selects");
   ASSERT_NE(r.output.find("scene loaded: Level Selects"), std::string::npos) << r.output;
   const std::string profile = readFile(dir / "levels.txt");
-  EXPECT_NE(profile.find("\nc 1\n"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\nc test-goal\n"), std::string::npos) << profile;
   for (const char* star : {"star_1", "star_2", "star_3"})
-    EXPECT_NE(profile.find("\np 1=" + std::string(star) + "=1\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("\np test-goal=" + std::string(star) + "=1\n"), std::string::npos)
+        << profile;
   fs::remove_all(dir);
 }

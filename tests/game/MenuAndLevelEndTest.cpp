@@ -110,9 +110,10 @@ TEST_F(MenuAndLevelEndTest, ExecuteRecordsStarsAndCompletionThenGoesToLevelSelec
     w = game_->scene()->find("Goal")->getComponent<win>();
   }
   // Properties are only ever set: the later single star leaves the earlier three.
-  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(levels().boolProperty("1", "star_" + std::to_string(n)));
-  EXPECT_FALSE(levels().boolProperty("1", "star_4"));
-  EXPECT_TRUE(levels().isCompleted("1"));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_TRUE(levels().boolProperty("test-goal", "star_" + std::to_string(n)));
+  EXPECT_FALSE(levels().boolProperty("test-goal", "star_4"));
+  EXPECT_TRUE(levels().isCompleted("test-goal"));
 }
 
 TEST_F(MenuAndLevelEndTest, CompletionWaitsForCompleteLevel) {
@@ -120,16 +121,16 @@ TEST_F(MenuAndLevelEndTest, CompletionWaitsForCompleteLevel) {
   w->starsCount = 2;
   w->completeLevel = false;
   w->Execute();
-  EXPECT_TRUE(levels().boolProperty("1", "star_2"));
-  EXPECT_FALSE(levels().isCompleted("1"));
+  EXPECT_TRUE(levels().boolProperty("test-goal", "star_2"));
+  EXPECT_FALSE(levels().isCompleted("test-goal"));
 }
 
 TEST_F(MenuAndLevelEndTest, SkippingMarksTheLevelCompletedWithoutStars) {
   win* w = goal();
   w->starsCount = 3;
   w->levelatla();
-  EXPECT_TRUE(levels().isCompleted("1"));
-  EXPECT_FALSE(levels().boolProperty("1", "star_1"));
+  EXPECT_TRUE(levels().isCompleted("test-goal"));
+  EXPECT_FALSE(levels().boolProperty("test-goal", "star_1"));
   frames(1);
   EXPECT_EQ(game_->activeSceneName(), "Level Selects");
 }

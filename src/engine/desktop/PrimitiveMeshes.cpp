@@ -131,12 +131,17 @@ void sphere(PrimitiveMeshes& m, MeshShape shape, bool split) {
   }
 }
 
+// A grid, not one quad: what the vertex shader works out (the fog) stays right across a large
+// ground.
 void plane(PrimitiveMeshes& m) {
   Builder b(m, MeshShape::Plane);
-  Vec3 n = Vec3::up();
-  unsigned a = b.vertex({-0.5f, 0, -0.5f}, n), c = b.vertex({0.5f, 0, -0.5f}, n);
-  unsigned d = b.vertex({0.5f, 0, 0.5f}, n), e = b.vertex({-0.5f, 0, 0.5f}, n);
-  b.quad(a, c, d, e, n);
+  constexpr int kCells = 16;
+  const Vec3 n = Vec3::up();
+  for (int z = 0; z <= kCells; ++z)
+    for (int x = 0; x <= kCells; ++x) {
+      unsigned v = b.vertex({float(x) / kCells - 0.5f, 0, float(z) / kCells - 0.5f}, n);
+      if (x > 0 && z > 0) b.quad(v - kCells - 2, v - kCells - 1, v, v - 1, n);
+    }
 }
 }  // namespace
 

@@ -20,12 +20,17 @@ layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec2 vParams;
+out float vFog;  // 1 = clear
+// Per instance: not interpolated.
+flat out vec4 vColor;
+flat out vec4 vEmission;  // rgb, w: smoothness
+#if SHADOWS
 out vec4 vShadowPos;
+#endif
 void main() {
   vec4 p = vec4(aPos.xyz + vec3(0.0, aPos.w * iEmission.w, 0.0), 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -36,73 +41,86 @@ void main() {
   vWorld = w;
   vNormal = n;
   vColor = iColor;
-  vEmission = iEmission.rgb;
-  vParams = iParams.xy;
+  vEmission = vec4(iEmission.rgb, iParams.x);
+  float fd = length(uCameraPos - w) * uFogDensity;
+  vFog = exp(-fd * fd);
+#if SHADOWS
   vShadowPos = uShadowMatrix * vec4(w + n * uShadowNormalOffset, 1.0);
+#endif
   gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
+// The software renderer runs every line of a shader for every pixel, branches or not: what a
+// draw does not need is compiled out. Variants: sun shadows, point and spot lights, and ground
+// (planes: the grid, no highlight) or objects (highlights).
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec2 vParams;
-in vec4 vShadowPos;
+in float vFog;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform int uLightCount;
-uniform vec4 uLightPos[16];
-uniform vec4 uLightColor[16];
-uniform vec4 uLightDir[16];
 out vec4 fragColor;
-
+#if SHADOWS
+in vec4 vShadowPos;
+uniform sampler2DShadow uShadowMap;
 float sunShadow() {
-  if (uShadows == 0) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
   return texture(uShadowMap, p);
 }
+#else
+float sunShadow() { return 1.0; }
+#endif
+#if LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[16];
+uniform vec4 uLightColor[16];
+uniform vec4 uLightDir[16];
+#endif
 
+#if GROUND
 // Thin lines every metre, stronger every ten, and a faint 5 m checker.
 float groundPattern(vec2 xz) {
   vec2 w1 = max(fwidth(xz), vec2(1e-4));
   vec2 f1 = abs(fract(xz - 0.5) - 0.5) / w1;
   float line1 = 1.0 - min(min(f1.x, f1.y), 1.0);
-  vec2 xz10 = xz * 0.1;
-  vec2 w10 = max(fwidth(xz10), vec2(1e-5));
-  vec2 f10 = abs(fract(xz10 - 0.5) - 0.5) / w10;
+  vec2 f10 = abs(fract(xz * 0.1 - 0.5) - 0.5) / (w1 * 0.1);
   float line10 = 1.0 - min(min(f10.x, f10.y), 1.0);
-  vec2 cell = floor(xz / 5.0);
+  vec2 cell = floor(xz * 0.2);
   float checker = mod(cell.x + cell.y, 2.0);
   return 1.0 - 0.06 * checker - 0.10 * line1 - 0.22 * line10;
 }
+#endif
 
 void main() {
+#if GROUND
+  vec3 n = vNormal;  // flat: the same unit normal everywhere
+  vec3 base = vColor.rgb * groundPattern(vWorld.xz);
+#else
   vec3 n = normalize(vNormal);
   vec3 base = vColor.rgb;
-  if (vParams.y > 0.5) base *= groundPattern(vWorld.xz);
-  vec3 toEye = uCameraPos - vWorld;
-  float dist = length(toEye);
-  vec3 v = toEye / max(dist, 1e-4);
-  float shininess = exp2(9.0 * vParams.x + 1.0);
-  float specular = 0.5 * vParams.x;
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 v = normalize(uCameraPos - vWorld);
+  float shininess = exp2(9.0 * vEmission.w + 1.0);
+  float specular = 0.5 * vEmission.w;
   vec3 spec = vec3(0.0);
+#endif
+  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   float ndl = dot(n, uSunDir);
   if (ndl > 0.0) {
     float s = sunShadow();
     light += uSunColor * ndl * s;
+#if !GROUND
     spec += uSunColor * specular * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * s;
+#endif
   }
+#if LIGHTS
   for (int i = 0; i < uLightCount; ++i) {
     vec3 d = uLightPos[i].xyz - vWorld;
     float ld = length(d);
@@ -115,11 +133,17 @@ void main() {
     if (uLightColor[i].w > 1.5)
       att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
     light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+#if !GROUND
     spec += uLightColor[i].rgb * specular * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * att;
+#endif
   }
-  vec3 c = base * light + spec + vEmission;
-  float fog = exp(-pow(dist * uFogDensity, 2.0));
-  fragColor = vec4(mix(uFogColor, c, fog), vColor.a);
+#endif
+#if GROUND
+  vec3 c = base * light + vEmission.rgb;
+#else
+  vec3 c = base * light + spec + vEmission.rgb;
+#endif
+  fragColor = vec4(mix(uFogColor, c, vFog), vColor.a);
 }
 )";
 
@@ -140,36 +164,32 @@ const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen at the far plane: drawn after the opaque meshes, only
-// where nothing else is.
+// A dome of directions around the eye at the far plane, coloured per vertex: drawn after the
+// opaque meshes, only where nothing else is, and cheap where it shows.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
+uniform float uRadius;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
-                        : mix(uHorizon, uBelow, clamp(-dir.y * 3.0, 0.0, 1.0));
-  float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.12);
-  fragColor = vec4(c, 1.0);
+  vec3 c = aDir.y >= 0.0 ? mix(uHorizon, uZenith, pow(aDir.y, 0.6))
+                         : mix(uHorizon, uBelow, clamp(-aDir.y * 3.0, 0.0, 1.0));
+  c += uSunColor * pow(max(dot(aDir, uSunDir), 0.0), 12.0) * 0.12;
+  vColor = c;
+  gl_Position = (uViewProj * vec4(uCameraPos + aDir * uRadius, 1.0)).xyww;
 }
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* kLineVertex = R"(#version 330 core
@@ -194,7 +214,8 @@ uniform float uFogDensity;
 uniform vec3 uLight;
 out vec4 fragColor;
 void main() {
-  float fog = exp(-pow(length(uCameraPos - vWorld) * uFogDensity, 2.0));
+  float fd = length(uCameraPos - vWorld) * uFogDensity;
+  float fog = exp(-fd * fd);
   fragColor = vec4(mix(uFogColor, vColor.rgb * uLight, fog), vColor.a);
 }
 )";
@@ -205,62 +226,32 @@ void set3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
-// Inverse of a general 4x4 (cofactors); only for the sky's view rays.
-Mat4 inverse(const Mat4& a) {
-  const float* m = a.m;
-  Mat4 r;
-  float* inv = r.m;
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
-           m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
-           m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
-           m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
-            m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
-           m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
-           m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
-           m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
-            m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
-           m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
-           m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
-            m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
-            m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
-           m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
-           m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
-            m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
-            m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-  float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-  if (det != 0)
-    for (float& v : r.m) v /= det;
-  return r;
-}
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
   if (!ready_) return;
   deleteTargets();
-  GLuint buffers[] = {meshVbo_, meshIbo_, instanceVbo_, lineVbo_};
-  glDeleteBuffers(4, buffers);
-  GLuint arrays[] = {vao_, lineVao_, emptyVao_};
+  GLuint buffers[] = {meshVbo_, meshIbo_, instanceVbo_, lineVbo_, skyVbo_, skyIbo_};
+  glDeleteBuffers(6, buffers);
+  GLuint arrays[] = {vao_, lineVao_, skyVao_};
   glDeleteVertexArrays(3, arrays);
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!lit_.build("lit", kLitVertex, kLitFragment, error) ||
-      !shadow_.build("shadow", kShadowVertex, kShadowFragment, error) ||
+  for (int v = 0; v < kLitVariants; ++v) {
+    // After the #version line: which parts this variant has.
+    std::string defs = std::string("#define SHADOWS ") + (v & 1 ? "1" : "0") +
+                       "\n#define LIGHTS " + (v & 2 ? "1" : "0") + "\n#define GROUND " +
+                       (v & 4 ? "1" : "0") + "\n";
+    auto variant = [&](const char* src) {
+      std::string t = src;
+      return t.insert(t.find('\n') + 1, defs);
+    };
+    if (!lit_[v].build("lit", variant(kLitVertex), variant(kLitFragment), error)) return false;
+    lit_[v].use();
+    glUniform1i(lit_[v].uniform("uShadowMap"), 1);
+  }
+  if (!shadow_.build("shadow", kShadowVertex, kShadowFragment, error) ||
       !sky_.build("sky", kSkyVertex, kSkyFragment, error) ||
       !line_.build("line", kLineVertex, kLineFragment, error))
     return false;
@@ -297,11 +288,38 @@ bool SceneRenderer::init(std::string& error) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                         reinterpret_cast<void*>(offsetof(LineVertex, r)));
-  glGenVertexArrays(1, &emptyVao_);
+  // The sky dome: rings of directions, closer together near the horizon where the colour turns.
+  const float elevations[] = {-90, -40, -15, -6, -2, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+  constexpr int kSegments = 32;
+  std::vector<float> dirs;
+  std::vector<unsigned> idx;
+  const int rings = int(sizeof elevations / sizeof elevations[0]);
+  for (int r = 0; r < rings; ++r) {
+    float e = elevations[r] * 3.14159265f / 180;
+    for (int k = 0; k <= kSegments; ++k) {
+      float a = 2 * 3.14159265f * float(k) / kSegments;
+      dirs.insert(dirs.end(), {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)});
+      if (r > 0 && k > 0) {
+        unsigned cur = unsigned(r * (kSegments + 1) + k), prev = cur - (kSegments + 1);
+        idx.insert(idx.end(), {prev - 1, prev, cur, prev - 1, cur, cur - 1});
+      }
+    }
+  }
+  skyIndexCount_ = GLsizei(idx.size());
+  glGenVertexArrays(1, &skyVao_);
+  glBindVertexArray(skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dirs.size() * sizeof(float)), dirs.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glGenBuffers(1, &skyIbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned)), idx.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
 
-  lit_.use();
-  glUniform1i(lit_.uniform("uShadowMap"), 1);
   for (auto& shape : buckets_)
     for (auto& b : shape) b.reserve(256);
   staged_.reserve(1024);
@@ -356,8 +374,9 @@ void SceneRenderer::applyTargets(int width, int height) {
     if (size > 0) {
       glGenTextures(1, &shadowTex_);
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+      // 16 bits: half the memory of 24, which the software renderer's caches notice most.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -513,7 +532,9 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
         in.emission[3] = stretch;
         in.params[0] = mat ? std::clamp(mat->smoothness, 0.0f, 1.0f) : 0.3f;
         in.params[1] = mr->shape == MeshShape::Plane ? 1.0f : 0.0f;
-        Bucket b = color.a < 0.999f ? kTransparent : (mr->castShadows ? kCasters : kNonCasters);
+        // A plane faces up at the sky: it shadows nothing, and would fill the shadow map.
+        bool casts = mr->castShadows && mr->shape != MeshShape::Plane;
+        Bucket b = color.a < 0.999f ? kTransparent : (casts ? kCasters : kNonCasters);
         buckets_[static_cast<size_t>(mr->shape)][b].push_back(in);
       } else if (auto* light = dynamic_cast<Light*>(comp)) {
         Vec3 col = rgb(light->color) * light->intensity;
@@ -582,11 +603,12 @@ void SceneRenderer::upload() {
   }
 }
 
-void SceneRenderer::drawBucket(Bucket b, bool castersAndOthers) {
+void SceneRenderer::drawBucket(Bucket b, bool castersAndOthers, int litVariant) {
   for (int s = 0; s < kMeshShapeCount; ++s) {
     size_t count = buckets_[s][b].size();
     if (castersAndOthers) count += buckets_[s][kNonCasters].size();
     if (!count) continue;
+    if (litVariant >= 0) lit_[litVariant | (s == int(MeshShape::Plane) ? 4 : 0)].use();
     const MeshRange& r = meshes_.ranges[s];
     bindInstances(firstInstance_[s][b]);
     glDrawElementsInstancedBaseVertex(
@@ -612,10 +634,12 @@ void SceneRenderer::drawShadowMap() {
 void SceneRenderer::drawSky() {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   sky_.use();
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
+  glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }
@@ -710,40 +734,43 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   Vec3 skyAmbient = mix(horizon, zenith, 0.5f) * 0.55f;
   Vec3 groundAmbient = {0.22f, 0.21f, 0.2f};
 
-  lit_.use();
-  glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-  glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-  glUniform1f(lit_.uniform("uShadowNormalOffset"),
-              shadowsOn_ ? 1.5f * quality_.shadowDistance / float(shadowSize_) : 0.0f);
-  set3(lit_.uniform("uCameraPos"), camPos);
-  set3(lit_.uniform("uSunDir"), sunDir_);
-  set3(lit_.uniform("uSunColor"), sunColor_);
-  set3(lit_.uniform("uSkyAmbient"), skyAmbient);
-  set3(lit_.uniform("uGroundAmbient"), groundAmbient);
-  set3(lit_.uniform("uFogColor"), horizon);
-  glUniform1f(lit_.uniform("uFogDensity"), kFogDensity);
-  glUniform1i(lit_.uniform("uShadows"), shadowsOn_ ? 1 : 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
-  glActiveTexture(GL_TEXTURE0);
-  const GLsizei lightCount = GLsizei(lights_.size());
-  glUniform1i(lit_.uniform("uLightCount"), lightCount);
-  if (lightCount) {
+  const int variant = (shadowsOn_ ? 1 : 0) | (lights_.empty() ? 0 : 2);
+  for (int ground = 0; ground < 2; ++ground) {
+    const ShaderProgram& lit = lit_[variant | (ground ? 4 : 0)];
+    lit.use();
+    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+    glUniformMatrix4fv(lit.uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+    glUniform1f(lit.uniform("uShadowNormalOffset"),
+                shadowsOn_ ? 1.5f * quality_.shadowDistance / float(shadowSize_) : 0.0f);
+    set3(lit.uniform("uCameraPos"), camPos);
+    set3(lit.uniform("uSunDir"), sunDir_);
+    set3(lit.uniform("uSunColor"), sunColor_);
+    set3(lit.uniform("uSkyAmbient"), skyAmbient);
+    set3(lit.uniform("uGroundAmbient"), groundAmbient);
+    set3(lit.uniform("uFogColor"), horizon);
+    glUniform1f(lit.uniform("uFogDensity"), kFogDensity);
+    const GLsizei lightCount = GLsizei(lights_.size());
+    if (!lightCount) continue;
+    glUniform1i(lit.uniform("uLightCount"), lightCount);
     // Three arrays of vec4; the data is interleaved, so set them one light at a time.
-    GLint posLoc = lit_.uniform("uLightPos"), colLoc = lit_.uniform("uLightColor"),
-          dirLoc = lit_.uniform("uLightDir");
+    GLint posLoc = lit.uniform("uLightPos"), colLoc = lit.uniform("uLightColor"),
+          dirLoc = lit.uniform("uLightDir");
     for (GLsizei i = 0; i < lightCount; ++i) {
       glUniform4fv(posLoc + i, 1, lights_[size_t(i)].pos);
       glUniform4fv(colLoc + i, 1, lights_[size_t(i)].color);
       glUniform4fv(dirLoc + i, 1, lights_[size_t(i)].dir);
     }
   }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  drawBucket(kCasters, true);
+  drawBucket(kCasters, true, variant);
 
   sky_.use();
-  glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, inverse(viewProj_).m);
+  glUniformMatrix4fv(sky_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
   set3(sky_.uniform("uCameraPos"), camPos);
+  glUniform1f(sky_.uniform("uRadius"), std::min(nearZ * 2 + 1, farZ * 0.5f));
   set3(sky_.uniform("uZenith"), zenith);
   set3(sky_.uniform("uHorizon"), horizon);
   set3(sky_.uniform("uBelow"), below);
@@ -762,12 +789,11 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   bool anyTransparent = false;
   for (auto& shape : buckets_) anyTransparent |= !shape[kTransparent].empty();
   if (anyTransparent) {
-    lit_.use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
-    drawBucket(kTransparent, false);
+    drawBucket(kTransparent, false, variant);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

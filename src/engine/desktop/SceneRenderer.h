@@ -72,7 +72,8 @@ class SceneRenderer {
   void upload();
   void applyTargets(int width, int height);
   void drawShadowMap();
-  void drawBucket(Bucket b, bool all);
+  // Every shape of a bucket; `lit` set: planes with the ground variant of that program.
+  void drawBucket(Bucket b, bool all, int litVariant = -1);
   void bindInstances(size_t first);
   void drawSky();
   void drawLines(const Mat4& viewProj);
@@ -84,11 +85,16 @@ class SceneRenderer {
   const Scene* lastScene_ = nullptr;
   RenderStats stats_;
 
-  ShaderProgram lit_, shadow_, sky_, line_;
+  // Sun shadows +1, point and spot lights +2, ground +4.
+  static constexpr int kLitVariants = 8;
+  ShaderProgram lit_[kLitVariants];
+  ShaderProgram shadow_, sky_, line_;
   PrimitiveMeshes meshes_;
   GLuint vao_ = 0, meshVbo_ = 0, meshIbo_ = 0, instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
-  GLuint lineVao_ = 0, lineVbo_ = 0, emptyVao_ = 0;
+  GLuint lineVao_ = 0, lineVbo_ = 0;
+  GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+  GLsizei skyIndexCount_ = 0;
   size_t lineCapacity_ = 0;
 
   // Shadow map.

@@ -59,11 +59,11 @@ TEST(PlayLevelCheckTest, MalformedLevelChecksAreRefusedWithTheirPlace) {
 
 TEST(PlayLevelCheckTest, LevelChecksReadTheProfile) {
   Outcome held = play(
-      "  - expect: {level: \"1\", completed: false}\n"
-      "  - expect: {level: \"1\", property: star_1, equals: false}\n"
+      "  - expect: {level: test-goal, completed: false}\n"
+      "  - expect: {level: test-goal, property: star_1, equals: false}\n"
       "  - call: {object: Goal, component: win, method: Execute}\n"
-      "  - until: {level: \"1\", property: star_3, equals: true, max_frames: 1}\n"
-      "  - expect: {level: \"1\", completed: true}\n");
+      "  - until: {level: test-goal, property: star_3, equals: true, max_frames: 1}\n"
+      "  - expect: {level: test-goal, completed: true}\n");
   EXPECT_EQ(held.status, PlayRunner::kPassed) << held.out;
 
   Outcome failed = play("  - expect: {level: \"1\", completed: true}\n");

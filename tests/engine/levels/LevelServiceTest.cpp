@@ -38,15 +38,15 @@ TEST_F(LevelServiceTest, TheCurrentLevelIsTheOneWhoseSceneIsActive) {
   const struct {
     const char* scene;
     const char* level;
-  } cases[] = {{"counted-zones", "2"}, {"Level Selects", "Level Select"}, {"sample", ""}};
+  } cases[] = {{"counted-zones", "test-zones"}, {"Level Selects", "Level Select"}, {"sample", ""}};
   for (auto& c : cases) {
     load(c.scene);
     EXPECT_EQ(levels().currentLevelName(), c.level) << c.scene;
   }
-  levels().loadLevel("3");
+  levels().loadLevel("test-cycle");
   frames(1);
   EXPECT_EQ(game_->activeSceneName(), "delivery-cycle");
-  EXPECT_EQ(levels().currentLevelName(), "3");
+  EXPECT_EQ(levels().currentLevelName(), "test-cycle");
 }
 
 TEST_F(LevelServiceTest, NamesOutsideTheListAreLoggedAndChangeNothing) {
@@ -65,28 +65,28 @@ TEST_F(LevelServiceTest, NamesOutsideTheListAreLoggedAndChangeNothing) {
 }
 
 TEST_F(LevelServiceTest, LevelsUnlockWhenTheLevelNamedForThemIsCompleted) {
-  EXPECT_TRUE(levels().isUnlocked("1"));
-  EXPECT_FALSE(levels().isUnlocked("2"));
+  EXPECT_TRUE(levels().isUnlocked("test-goal"));
+  EXPECT_FALSE(levels().isUnlocked("test-zones"));
   EXPECT_FALSE(levels().isUnlocked("nine"));
-  levels().setCompleted("1");
-  EXPECT_TRUE(levels().isUnlocked("2"));
-  EXPECT_FALSE(levels().isUnlocked("3"));
+  levels().setCompleted("test-goal");
+  EXPECT_TRUE(levels().isUnlocked("test-zones"));
+  EXPECT_FALSE(levels().isUnlocked("test-cycle"));
 }
 
 TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
-  levels().setCompleted("1");
-  levels().setBoolProperty("1", "star_1", true);
-  levels().setBoolProperty("1", "star_2", true);
-  levels().setBoolProperty("1", "star_4", true);  // not after a gap
+  levels().setCompleted("test-goal");
+  levels().setBoolProperty("test-goal", "star_1", true);
+  levels().setBoolProperty("test-goal", "star_2", true);
+  levels().setBoolProperty("test-goal", "star_4", true);  // not after a gap
   load("Level Selects");
   frames(1);
   EXPECT_EQ(game_->scene()->find("Canvas/Levels/Level Select"), nullptr) << "not its own button";
-  EXPECT_EQ(text("Canvas/Levels/1/Name"), "1");
-  EXPECT_EQ(text("Canvas/Levels/1/Stars"), "Stars: 2");
-  EXPECT_EQ(text("Canvas/Levels/1/Status"), "Completed");
-  EXPECT_EQ(text("Canvas/Levels/2/Stars"), "Stars: 0");
-  EXPECT_EQ(text("Canvas/Levels/2/Status"), "");
-  EXPECT_EQ(text("Canvas/Levels/3/Status"), "Locked");
+  EXPECT_EQ(text("Canvas/Levels/test-goal/Name"), "test-goal");
+  EXPECT_EQ(text("Canvas/Levels/test-goal/Stars"), "Stars: 2");
+  EXPECT_EQ(text("Canvas/Levels/test-goal/Status"), "Completed");
+  EXPECT_EQ(text("Canvas/Levels/test-zones/Stars"), "Stars: 0");
+  EXPECT_EQ(text("Canvas/Levels/test-zones/Status"), "");
+  EXPECT_EQ(text("Canvas/Levels/test-cycle/Status"), "Locked");
   auto* screen = game_->scene()->find("Canvas/Levels")->getComponent<LevelSelectScreen>();
   auto colour = [&](const char* level) {
     return game_->scene()
@@ -94,18 +94,18 @@ TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
         ->getComponent<Image>()
         ->color;
   };
-  EXPECT_EQ(colour("1"), screen->completedColor);
-  EXPECT_EQ(colour("2"), screen->openColor);
-  EXPECT_EQ(colour("3"), screen->lockedColor);
+  EXPECT_EQ(colour("test-goal"), screen->completedColor);
+  EXPECT_EQ(colour("test-zones"), screen->openColor);
+  EXPECT_EQ(colour("test-cycle"), screen->lockedColor);
   // Three in a row, left to right.
-  Node* one = game_->scene()->find("Canvas/Levels/1");
-  Node* three = game_->scene()->find("Canvas/Levels/3");
+  Node* one = game_->scene()->find("Canvas/Levels/test-goal");
+  Node* three = game_->scene()->find("Canvas/Levels/test-cycle");
   EXPECT_LT(one->position().x, three->position().x);
   EXPECT_FLOAT_EQ(one->position().y, three->position().y);
 
-  click("Canvas/Levels/3");
+  click("Canvas/Levels/test-cycle");
   EXPECT_EQ(game_->activeSceneName(), "Level Selects") << "a locked level does not load";
-  click("Canvas/Levels/2");
+  click("Canvas/Levels/test-zones");
   EXPECT_EQ(game_->activeSceneName(), "counted-zones");
 }
 
