@@ -316,3 +316,16 @@ bool registerComponent(const char* name) {
 
 #define REGISTER_COMPONENT(T) \
   [[maybe_unused]] static const bool kRegistered_##T = registerComponent<T>(#T);
+
+// The component's enabled flag as a play-script property (lights, cameras and drive models switch
+// on and off through it).
+template <class T>
+void describeEnabledProperty(TypeInfo<T>& t) {
+  t.property(
+      "enabled", [](T& c) { return Value{c.enabled()}; },
+      [](T& c, const Value& v) {
+        const bool* on = std::get_if<bool>(&v);
+        if (on) c.setEnabled(*on);
+        return on != nullptr;
+      });
+}

@@ -1,7 +1,7 @@
+#include "platform/registry.h"
 #include "vehicles/CarControllerCrane.h"
 
 #include "crane/KeyController.h"
-#include "vehicles/BehaviourEnabled.h"
 #include "vehicles/UISpeedTractor.h"
 
 namespace {
@@ -43,7 +43,7 @@ void CarControllerCrane::describe(TypeInfo<CarControllerCrane>& t) {
   t.field("horn", &C::horn);
   t.field("keyHorn_Bool", &C::keyHorn_Bool);
   t.field("blockCarController", &C::blockCarController);
-  describeEnabled(t);
+  describeEnabledProperty(t);
 }
 
 REGISTER_COMPONENT(CarControllerCrane)

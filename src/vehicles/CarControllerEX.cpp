@@ -1,6 +1,6 @@
+#include "platform/registry.h"
 #include "vehicles/CarControllerEX.h"
 
-#include "vehicles/BehaviourEnabled.h"
 
 void CarControllerEX::onStart() {
   ready_ = checkDriveWiring("CarControllerEX");
@@ -22,7 +22,7 @@ void CarControllerEX::onPhysicsStep() {
 
 void CarControllerEX::describe(TypeInfo<CarControllerEX>& t) {
   describeDrive(t);
-  describeEnabled(t);
+  describeEnabledProperty(t);
 }
 
 REGISTER_COMPONENT(CarControllerEX)

@@ -1,9 +1,9 @@
+#include "platform/registry.h"
 #include "vehicles/CarControllerTruck.h"
 
 #include "core/Mathf.h"
 #include "core/Time.h"
 #include "crane/KeyController.h"
-#include "vehicles/BehaviourEnabled.h"
 #include "vehicles/UISpeedTractor.h"
 
 namespace {
@@ -105,7 +105,7 @@ void CarControllerTruck::describe(TypeInfo<CarControllerTruck>& t) {
   t.field("storUpTruck", &C::storUpTruck);
   t.method("LiftTruck", &C::LiftTruck);
   t.method("CheckLiftTruck", &C::CheckLiftTruck);
-  describeEnabled(t);
+  describeEnabledProperty(t);
 }
 
 REGISTER_COMPONENT(CarControllerTruck)

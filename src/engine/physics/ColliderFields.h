@@ -1,6 +1,5 @@
 #pragma once
 // Fields every collider type registers.
-#include "engine/render/EnabledProperty.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 

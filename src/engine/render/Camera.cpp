@@ -1,5 +1,4 @@
 #include "engine/SceneImpl.h"
-#include "engine/render/EnabledProperty.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 

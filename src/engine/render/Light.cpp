@@ -1,4 +1,3 @@
-#include "engine/render/EnabledProperty.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 
