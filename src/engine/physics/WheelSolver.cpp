@@ -61,7 +61,7 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
     k.inertia = std::max(0.5f * c.mass * k.r * k.r, 1e-3f);
     k.load = 0;
     k.capForward = k.capSideways = 0;
-    k.forwardImpulse = k.sideImpulse = k.brakeImpulse = 0;
+    k.forwardImpulse = k.sideImpulse = 0;
     k.groundBody = nullptr;
     const float travel = std::max(c.suspensionDistance * scale, 0.0f);
     const Quat rot = n.rotation();
@@ -142,16 +142,22 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
     k.capSideways = std::max(k.capSideways, 0.0f);
   }
 
-  // Motor and axle friction turn the wheel before the tyre answers.
+  // Motor and brake act on the hub as one constraint, starting with the brake taking as much of
+  // the motor as it can: the tyre never sees drive a stronger brake holds back, so a braked
+  // wheel stays locked. Axle friction after.
   for (size_t i = 0; i < b.wheels.size(); ++i) {
     WheelState& s = *b.wheels[i];
-    const Contact& k = contacts_[i];
-    s.omega += s.comp->motorTorque * h / k.inertia;
+    Contact& k = contacts_[i];
+    const float motor = s.comp->motorTorque * h, brake = std::max(s.comp->brakeTorque, 0.0f) * h;
+    k.hubLow = motor - brake;
+    k.hubHigh = motor + brake;
+    k.hubImpulse = mathf::clamp(0.0f, k.hubLow, k.hubHigh);
+    s.omega += k.hubImpulse / k.inertia;
     s.omega /= 1 + std::max(s.comp->dampingRate, 0.0f) * h / k.inertia;
     if (!std::isfinite(s.omega)) s.omega = 0;
   }
 
-  // Tyre and brake as velocity constraints, solved together over the body's wheels.
+  // Tyre and hub as velocity constraints, solved together over the body's wheels.
   for (int it = 0; it < kIterations; ++it) {
     for (size_t i = 0; i < b.wheels.size(); ++i) {
       WheelState& s = *b.wheels[i];
@@ -180,11 +186,10 @@ void WheelSolver::solve(BodyState& b, btCollisionWorld& world, const btVector3& 
         v += k.side * (ds * invMass);
         w += k.spinSide * ds;
       }
-      const float brake = s.comp->brakeTorque * h;
-      if (brake > 0) {
-        const float nb = mathf::clamp(k.brakeImpulse - s.omega * k.inertia, -brake, brake);
-        s.omega += (nb - k.brakeImpulse) / k.inertia;
-        k.brakeImpulse = nb;
+      if (k.hubHigh > k.hubLow) {  // braked: the hub may still take up the tyre's answer
+        const float nh = mathf::clamp(k.hubImpulse - s.omega * k.inertia, k.hubLow, k.hubHigh);
+        s.omega += (nh - k.hubImpulse) / k.inertia;
+        k.hubImpulse = nh;
       }
     }
   }

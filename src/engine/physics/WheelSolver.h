@@ -22,7 +22,8 @@ class WheelSolver {
     float r, inertia, load, grip;
     float denomNormal, denomForward, denomSide;
     float capForward, capSideways;
-    float forwardImpulse, sideImpulse, brakeImpulse;
+    float forwardImpulse, sideImpulse;
+    float hubImpulse, hubLow, hubHigh;  // motor plus brake on the axle, and its range
   };
   std::vector<Contact> contacts_;  // reused: no allocation per step
 };

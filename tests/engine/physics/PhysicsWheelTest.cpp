@@ -62,6 +62,40 @@ TEST_F(PhysicsWheelTest, BrakeTorqueStopsTheBodyAndHoldsIt) {
   EXPECT_LT(Vec3::distance(car.body->node().position(), stopped), 0.005f);
 }
 
+TEST_F(PhysicsWheelTest, BrakeStrongerThanTheMotorHoldsTheBody) {
+  // The driven wheels are braked and the motor pulls against the brake: a weaker motor must not
+  // creep the body; a weaker brake only takes its share of the drive.
+  struct Case {
+    float motor, brake;
+    bool holds;
+  };
+  const Case cases[] = {{300, 1500, true},  {-300, 1500, true}, {600, 1500, true},
+                        {-600, 1500, true}, {600, 200, false},  {-600, 200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.motor << " against " << c.brake);
+    newScene();
+    addGround();
+    Vehicle car = addVehicle({0, 0.6f, 0});
+    start();
+    car.wheels[2]->brakeTorque = car.wheels[3]->brakeTorque = c.brake;
+    seconds(1);
+    drive(car, c.motor);
+    seconds(2);
+    const float speed = car.body->velocity.z;
+    if (c.holds) {
+      EXPECT_LT(car.body->velocity.length(), 0.005f);
+      EXPECT_NEAR(car.wheels[2]->rpm(), 0, 0.5f);
+      const Vec3 held = car.body->node().position();
+      seconds(1);
+      EXPECT_LT(Vec3::distance(car.body->node().position(), held), 0.005f);
+    } else {
+      EXPECT_GT(speed * c.motor, 0);
+      EXPECT_GT(std::fabs(speed), 1);
+      EXPECT_NEAR(car.wheels[2]->rpm(), groundRpm(*car.wheels[2], speed), 5);
+    }
+  }
+}
+
 TEST_F(PhysicsWheelTest, SteerAngleTurnsTheBodyItsWay) {
   // Positive steer turns right (+x), negative left.
   const float angles[] = {15, -15};
