@@ -93,7 +93,8 @@ TEST_F(DriveModelTest, SpinAccumulatesRpmAndWrapsIntoOneTurn) {
       const float r = truck_->wheels[2].rotation;
       ASSERT_GE(r, 0);
       ASSERT_LT(r, 360);
-      ASSERT_NEAR(r, total - 360 * std::floor(total / 360), 1e-2) << i;
+      // Compared round the circle: 359.99999 and 0 are the same angle.
+      ASSERT_NEAR(mathf::deltaAngle(r, float(total - 360 * std::floor(total / 360))), 0, 1e-2) << i;
     }
     EXPECT_GT(rear().rpm() * accel, 30);
     // The visible wheel turns by the spin, its steer angle, and 90 about z.
