@@ -62,7 +62,8 @@ void BM_CraneTestFrame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = r.view.drawCalls();
   state.counters["instances"] = r.view.renderer().stats().instances;
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(r.game->build().qualityNames[size_t(state.range(0))]);
 }
 BENCHMARK(BM_CraneTestFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -77,7 +78,8 @@ void BM_EmptyFrame(benchmark::State& state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 // The parts of a frame at the default level: the 3D view alone, the interface alone.
 void BM_Part(benchmark::State& state) {
@@ -107,21 +109,4 @@ BENCHMARK(BM_Part)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-
-namespace {
-void BM_Custom(benchmark::State& state) {
-  Rig& r = rig();
-  RenderQuality q;
-  q.shadowMapSize = int(state.range(0));
-  q.msaa = 0;
-  q.renderScale = float(state.range(1)) / 100;
-  r.view.setQuality(q, true);
-  for (int i = 0; i < 3; ++i) { r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {}); glFinish(); }
-  for (auto _ : state) {
-    r.view.draw(r.game->scene(), r.context.framebuffer(), kW, kH, {});
-    glFinish();
-  }
-}
-BENCHMARK(BM_Custom)->Args({0, 100})->Args({512, 100})->Args({1024, 100})->Args({2048, 100})->Args({0, 50})->Args({0, 75})->Unit(benchmark::kMillisecond)->UseRealTime();
-}
 BENCHMARK_MAIN();

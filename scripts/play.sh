@@ -1,6 +1,6 @@
 #!/bin/sh
-# Starts the game from a build folder. Until the game's own content exists this plays the sample
-# scene headless and exits with the play's status.
+# Starts the game from a build folder: the window with sound when there is a display; without
+# one the program says so on one line and runs headless.
 set -eu
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
@@ -8,4 +8,4 @@ if [ $# -ne 1 ]; then
 fi
 build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
-exec "$build/cranesim" --headless --play assets/plays/sample.yaml
+exec "$build/cranesim"

@@ -45,7 +45,7 @@ int runScene(const std::string& scene, const std::string& dataDir, uint32_t seed
   return 0;
 }
 
-bool haveDisplay() {
+[[maybe_unused]] bool haveDisplay() {
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* d = std::getenv(v); d && *d) return true;
   return false;
@@ -91,13 +91,21 @@ int main(int argc, char** argv) {
                    ? std::string()
                    : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
       });
-  app.add_flag("--fullscreen", desktop.fullscreen, "Start full screen (F11 switches)");
-  app.add_flag("--offscreen", desktop.offscreen,
-               "Draw without a window (Mesa's surfaceless EGL), for screenshots");
-  app.add_option("--screenshot", desktop.screenshot, "Write the last frame as a PNG")
-      ->type_name("FILE.png");
-  app.add_option("--record", desktop.record, "Write the player's input as a play script")
-      ->type_name("FILE.yaml");
+  auto* fullscreenOpt =
+      app.add_flag("--fullscreen", desktop.fullscreen, "Start full screen (F11 switches)");
+  auto* offscreenOpt = app.add_flag("--offscreen", desktop.offscreen,
+                                    "Draw without a window (Mesa's surfaceless EGL), for "
+                                    "screenshots; one frame unless told more");
+  auto* shotOpt = app.add_option("--screenshot", desktop.screenshot,
+                                 "Write the last frame (of a play, or after --frames) as a PNG")
+                      ->type_name("FILE.png");
+  auto* recordOpt =
+      app.add_option("--record", desktop.record, "Write the player's input as a play script")
+          ->excludes(playOpt)
+          ->excludes(offscreenOpt)
+          ->type_name("FILE.yaml");
+  auto* headlessOpt = app.get_option("--headless");
+  for (auto* o : {fullscreenOpt, offscreenOpt, shotOpt, recordOpt}) o->excludes(headlessOpt);
 #endif
   try {
     app.parse(argc, argv);
@@ -108,11 +116,17 @@ int main(int argc, char** argv) {
 
 #ifdef CRANESIM_DESKTOP
   if (!headless && !desktop.offscreen && !haveDisplay()) {
+    if (!desktop.screenshot.empty() || !desktop.record.empty()) {
+      std::cerr << "no display (DISPLAY / WAYLAND_DISPLAY unset): --screenshot needs --offscreen "
+                   "here, and --record a window\n";
+      return kInvalid;
+    }
     std::cerr << "note: no display (DISPLAY / WAYLAND_DISPLAY unset); running headless\n";
     headless = true;
   }
   if (!headless) {
-    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
+    if (!windowSize.empty())
+      std::sscanf(windowSize.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
     desktop.dataDir = dataDir;
     if (seedOpt->count() > 0) desktop.seed = seed;
     desktop.scene = scene;

@@ -5,12 +5,31 @@
 #include <array>
 
 namespace {
-const std::array<const char*, size_t(PadButton::Count)> kButtonNames = {
-    "a",         "b",          "x",           "y",           "leftBumper",    "rightBumper",
-    "back",      "start",      "guide",       "leftThumb",   "rightThumb",    "dpadUp",
-    "dpadRight", "dpadDown",   "dpadLeft",    "leftTrigger", "rightTrigger",  "leftStickLeft",
-    "leftStickRight", "leftStickUp", "leftStickDown", "rightStickLeft", "rightStickRight",
-    "rightStickUp", "rightStickDown"};
+const std::array<const char*, size_t(PadButton::Count)> kButtonNames = {"a",
+                                                                        "b",
+                                                                        "x",
+                                                                        "y",
+                                                                        "leftBumper",
+                                                                        "rightBumper",
+                                                                        "back",
+                                                                        "start",
+                                                                        "guide",
+                                                                        "leftThumb",
+                                                                        "rightThumb",
+                                                                        "dpadUp",
+                                                                        "dpadRight",
+                                                                        "dpadDown",
+                                                                        "dpadLeft",
+                                                                        "leftTrigger",
+                                                                        "rightTrigger",
+                                                                        "leftStickLeft",
+                                                                        "leftStickRight",
+                                                                        "leftStickUp",
+                                                                        "leftStickDown",
+                                                                        "rightStickLeft",
+                                                                        "rightStickRight",
+                                                                        "rightStickUp",
+                                                                        "rightStickDown"};
 const std::array<const char*, size_t(PadAxis::Count)> kAxisNames = {
     "leftX", "leftY", "rightX", "rightY", "leftTrigger", "rightTrigger"};
 
@@ -62,16 +81,16 @@ void readHotkeys(const std::string& file, const YAML::Node& n, DesktopBindings& 
     }
     for (const HotkeyBinding& seen : out.hotkeys)
       if (seen.key == h.key) {
-        errors.push_back(at(file, v, "key '" + v.Scalar() + "' is the hotkey of '" +
-                                         seen.element + "' already"));
+        errors.push_back(at(
+            file, v, "key '" + v.Scalar() + "' is the hotkey of '" + seen.element + "' already"));
         h.key = Key::None;
       }
     if (h.key != Key::None) out.hotkeys.push_back(h);
   }
 }
 
-void readGamepad(const std::string& file, const YAML::Node& n,
-                 const std::vector<NamedKey>& layout, DesktopBindings& out, LoadErrors& errors) {
+void readGamepad(const std::string& file, const YAML::Node& n, const std::vector<NamedKey>& layout,
+                 DesktopBindings& out, LoadErrors& errors) {
   if (!n.IsMap()) {
     errors.push_back(at(file, n, "'gamepad' is a map {axes, buttons, deadzone}"));
     return;
@@ -119,11 +138,12 @@ void readGamepad(const std::string& file, const YAML::Node& n,
         continue;
       }
       for (auto b = v.begin(); b != v.end(); ++b) {
-        PadButtonBinding pb{PadButton::Count, {}};
+        PadButtonBinding pb{PadButton::Count, {}, {}};
         for (size_t i = 0; i < kButtonNames.size(); ++i)
           if (b->first.Scalar() == kButtonNames[i]) pb.button = PadButton(i);
         if (pb.button == PadButton::Count) {
-          errors.push_back(at(file, b->first, "unknown gamepad button '" + b->first.Scalar() + "'"));
+          errors.push_back(
+              at(file, b->first, "unknown gamepad button '" + b->first.Scalar() + "'"));
           continue;
         }
         const YAML::Node targets = b->second;
@@ -131,15 +151,20 @@ void readGamepad(const std::string& file, const YAML::Node& n,
         if (targets.IsSequence()) {
           for (const YAML::Node& t : targets) {
             Key k;
-            if (resolve(file, t, layout, k, errors))
+            if (resolve(file, t, layout, k, errors)) {
               pb.keys.push_back(k);
-            else
+              pb.names.push_back(t.Scalar());
+            } else {
               ok = false;
+            }
           }
         } else {
           Key k;
           ok = resolve(file, targets, layout, k, errors);
-          if (ok) pb.keys.push_back(k);
+          if (ok) {
+            pb.keys.push_back(k);
+            pb.names.push_back(targets.Scalar());
+          }
         }
         if (ok) out.padButtons.push_back(std::move(pb));
       }

@@ -16,12 +16,32 @@ struct HotkeyBinding {
 
 // GLFW's gamepad layout (the standard mapping): buttons by these names, in this order.
 enum class PadButton {
-  A, B, X, Y, LeftBumper, RightBumper, Back, Start, Guide, LeftThumb, RightThumb,
-  DpadUp, DpadRight, DpadDown, DpadLeft,
+  A,
+  B,
+  X,
+  Y,
+  LeftBumper,
+  RightBumper,
+  Back,
+  Start,
+  Guide,
+  LeftThumb,
+  RightThumb,
+  DpadUp,
+  DpadRight,
+  DpadDown,
+  DpadLeft,
   // Analog inputs read as buttons past half way.
-  LeftTrigger, RightTrigger,
-  LeftStickLeft, LeftStickRight, LeftStickUp, LeftStickDown,
-  RightStickLeft, RightStickRight, RightStickUp, RightStickDown,
+  LeftTrigger,
+  RightTrigger,
+  LeftStickLeft,
+  LeftStickRight,
+  LeftStickUp,
+  LeftStickDown,
+  RightStickLeft,
+  RightStickRight,
+  RightStickUp,
+  RightStickDown,
   Count
 };
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
@@ -29,6 +49,7 @@ enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Co
 struct PadButtonBinding {
   PadButton button;
   std::vector<Key> keys;
+  std::vector<std::string> names;  // as the file gives them: bindings or key names
 };
 struct PadAxisBinding {
   std::string axis;  // "Horizontal"

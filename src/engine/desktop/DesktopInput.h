@@ -68,6 +68,6 @@ class DesktopInput : private GamepadInput::Listener, private MouseTouch::Sink {
     std::string path;
     Vec2 at;
   };
-  std::vector<Press> hotkeyPresses_;  // by hotkey index
+  std::vector<Press> hotkeyPresses_;       // by hotkey index
   std::vector<std::string> pointerPaths_;  // what each pointer's press was recorded on
 };

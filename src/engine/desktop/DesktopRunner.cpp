@@ -57,10 +57,6 @@ bool openLink(const std::string& url) {
 class Runner : public DesktopWindow::Events {
  public:
   Runner(const DesktopOptions& o, std::ostream& err) : opt_(o), err_(err) {}
-  ~Runner() override {
-    // The audio voices belong to sources of scenes that are gone by now.
-    input_.reset();
-  }
 
   int run() {
     if (int s = loadBindings(); s != 0) return s;
@@ -71,16 +67,6 @@ class Runner : public DesktopWindow::Events {
       return kInvalid;
     }
     if (!note.empty()) Log::warning(note);
-    if (window_ && opt_.sound) {
-      std::string why;
-      audio_ = std::make_unique<OpenAlAudio>();
-      if (audio_->open(why)) {
-        AudioBackend::active = audio_.get();
-      } else {
-        Log::warning("sound: " + why + "; the game runs silent");
-        audio_.reset();
-      }
-    }
     int status = opt_.play.empty() ? runGame() : runPlay();
     if (!opt_.screenshot.empty()) {
       if (lastFrame_.rgba.empty() || !writePng(opt_.screenshot, lastFrame_)) {
@@ -137,6 +123,18 @@ class Runner : public DesktopWindow::Events {
 
   void attach(Game& game) {
     game_ = &game;
+    // Sound starts with the game (its log has the line), before any scene makes sources.
+    if (window_ && opt_.sound && !soundTried_) {
+      soundTried_ = true;
+      std::string why;
+      audio_ = std::make_unique<OpenAlAudio>();
+      if (audio_->open(why)) {
+        AudioBackend::active = audio_.get();
+      } else {
+        Log::warning("sound: " + why + "; the game runs silent");
+        audio_.reset();
+      }
+    }
     view_.setQuality(RenderQuality::forLevel(game.build(), game.qualityLevel()), true);
     game.qualityChanged = [this](int level, bool now) {
       view_.setQuality(RenderQuality::forLevel(game_->build(), level), now);
@@ -221,7 +219,7 @@ class Runner : public DesktopWindow::Events {
     if (scene != lastScene_) {
       lastScene_ = scene;
       dev_.watch(scene);
-      if (showHelp_) help_.build(scene, bindings_, desktopBindings_);
+      if (showHelp_) buildHelp();
     }
     if (showDev_) dev_.watch(scene);
     Vec2 size = surfaceSize();
@@ -255,13 +253,19 @@ class Runner : public DesktopWindow::Events {
     lastFrameAt_ = Clock::now();
   }
 
+  void buildHelp() {
+    static const std::vector<UiRenderer::Badge> none;
+    help_.build(game_ ? game_->scene() : nullptr, bindings_, desktopBindings_,
+                input_ ? input_->hotkeys().badges() : none);
+  }
+
   // Window events.
   void onKey(Key k, bool down) override {
     if (k == Key::F1 || k == Key::F3 || k == Key::F11) {
       if (!down) return;
       if (k == Key::F1) {
         showHelp_ = !showHelp_;
-        if (showHelp_) help_.build(game_ ? game_->scene() : nullptr, bindings_, desktopBindings_);
+        if (showHelp_) buildHelp();
       } else if (k == Key::F3) {
         showDev_ = !showDev_;
       } else if (window_) {
@@ -301,7 +305,7 @@ class Runner : public DesktopWindow::Events {
   Game* game_ = nullptr;
   const Scene* lastScene_ = nullptr;
   HelpOverlay help_;
-  bool playing_ = false, showHelp_ = false, showDev_ = false;
+  bool playing_ = false, showHelp_ = false, showDev_ = false, soundTried_ = false;
   Pixels lastFrame_;
   FrameStats stats_;
   double renderMs_ = 0;

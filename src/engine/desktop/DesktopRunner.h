@@ -18,10 +18,10 @@ struct DesktopOptions {
   long frames = -1;   // stop after that many frames
   int width = 1280, height = 720;
   bool fullscreen = false;
-  bool offscreen = false;   // no window: Mesa's surfaceless EGL
-  std::string screenshot;   // PNG of the last frame
-  std::string record;       // the player's input as a play script
-  bool sound = true;        // open a sound device (windowed runs)
+  bool offscreen = false;  // no window: Mesa's surfaceless EGL
+  std::string screenshot;  // PNG of the last frame
+  std::string record;      // the player's input as a play script
+  bool sound = true;       // open a sound device (windowed runs)
   bool vsync = true;
 };
 

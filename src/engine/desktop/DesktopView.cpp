@@ -17,8 +17,8 @@ void DesktopView::draw(Scene* scene, GLuint target, int width, int height, const
     char line[160];
     const FrameStats& s = *o.stats;
     std::snprintf(line, sizeof line,
-                  "frame %.2f ms  update %.2f  physics %.2f  drawing %.2f  draw calls %d", s.frameMs,
-                  s.updateMs, s.physicsMs, s.renderMs, s.drawCalls);
+                  "frame %.2f ms  update %.2f  physics %.2f  drawing %.2f  draw calls %d",
+                  s.frameMs, s.updateMs, s.physicsMs, s.renderMs, s.drawCalls);
     float px = 15, w = ui_.textWidth(line, px);
     ui_.rect({6, float(height) - 30}, {w + 20, float(height) - 6}, Color{0, 0, 0, 0.6f}, 6);
     ui_.text({13, float(height) - 23}, px, Color::white(), line);

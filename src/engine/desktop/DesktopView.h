@@ -21,8 +21,8 @@ class DesktopView {
 
   struct Overlays {
     const std::vector<UiRenderer::Badge>* badges = nullptr;
-    const HelpOverlay* help = nullptr;     // shown when set
-    const FrameStats* stats = nullptr;     // a plain text panel when set
+    const HelpOverlay* help = nullptr;  // shown when set
+    const FrameStats* stats = nullptr;  // a plain text panel when set
   };
   void draw(Scene* scene, GLuint targetFbo, int width, int height, const Overlays& o);
   // Draw calls of the last frame, 3D and interface together.

@@ -8,12 +8,16 @@
 #include "engine/desktop/MouseTouch.h"
 
 namespace {
-DesktopWindow* self(GLFWwindow* w) { return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w)); }
+DesktopWindow* self(GLFWwindow* w) {
+  return static_cast<DesktopWindow*>(glfwGetWindowUserPointer(w));
+}
 }  // namespace
 
 DesktopWindow::~DesktopWindow() {
+  // The window goes (and with it a full-screen video mode); GLFW itself stays up until the
+  // process ends, as terminating it unloads the GL driver, which leaves blocks behind that leak
+  // checks report.
   if (window_) glfwDestroyWindow(window_);
-  glfwTerminate();
 }
 
 bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync, Events* events,

@@ -60,7 +60,8 @@ bool FontAtlas::load(const std::string& path, std::string& why) {
   for (const auto& r : kRanges) {
     size_t offset = packed.size();
     packed.resize(offset + r[1]);
-    stbtt_PackFontRange(&pc, ttf.data(), 0, kBakeSize, int(r[0]), int(r[1]), packed.data() + offset);
+    stbtt_PackFontRange(&pc, ttf.data(), 0, kBakeSize, int(r[0]), int(r[1]),
+                        packed.data() + offset);
     ranges_.push_back({r[0], r[1], offset});
   }
   stbtt_PackEnd(&pc);

@@ -55,7 +55,8 @@ void GamepadInput::update(const GamepadState& s, Listener& l) {
       if ((now && h == 1) || (!now && h == 0)) l.padKey(k, now);
     }
   }
-  for (const PadButtonBinding& b : bindings_.padButtons) was_[size_t(b.button)] = pressed(s, b.button);
+  for (const PadButtonBinding& b : bindings_.padButtons)
+    was_[size_t(b.button)] = pressed(s, b.button);
   axisWas_.resize(bindings_.padAxes.size());
   for (size_t i = 0; i < bindings_.padAxes.size(); ++i) {
     const PadAxisBinding& a = bindings_.padAxes[i];

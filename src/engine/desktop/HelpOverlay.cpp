@@ -33,10 +33,11 @@ std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields) {
       const std::string& n = fields[j].name;
       if (j == i || n.rfind(stem, 0) != 0 || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
       used[j] = true;
+      // "arrowForward_A" under "arrow_AB" reads "forward"; "supportsFL_A" under "supportsFL_AB"
+      // has no word of its own.
       std::string what = n.substr(0, n.size() - 2);
-      if (what.size() > stem.size()) what = what.substr(stem.size());
-      then += (then.empty() ? "" : ", ") + name(fields[j].key) + " " +
-              HelpOverlay::words(what);
+      what = what.size() > stem.size() ? " " + HelpOverlay::words(what.substr(stem.size())) : "";
+      then += (then.empty() ? "" : what.empty() ? " or " : ", ") + name(fields[j].key) + what;
     }
     used[i] = true;
     out.push_back({HelpOverlay::words(stem), "hold " + name(fields[i].key) + ", then " + then});
@@ -66,16 +67,21 @@ std::string HelpOverlay::words(const std::string& n) {
       if (!out.empty() && out.back() != ' ') out += ' ';
       continue;
     }
-    bool upper = std::isupper(static_cast<unsigned char>(c));
-    bool prevLower = i > 0 && std::islower(static_cast<unsigned char>(n[i - 1]));
-    if (upper && prevLower && !out.empty() && out.back() != ' ') out += ' ';
+    auto isUpper = [&](size_t k) { return std::isupper(static_cast<unsigned char>(n[k])) != 0; };
+    auto isLower = [&](size_t k) { return std::islower(static_cast<unsigned char>(n[k])) != 0; };
+    // A word starts at a capital after a small letter, or at the last capital of a run that a
+    // small letter follows ("uPTruck" -> "u p truck").
+    bool starts = isUpper(i) && i > 0 &&
+                  (isLower(i - 1) || (isUpper(i - 1) && i + 1 < n.size() && isLower(i + 1)));
+    if (starts && !out.empty() && out.back() != ' ') out += ' ';
     out += char(std::tolower(static_cast<unsigned char>(c)));
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
-void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop) {
+void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
+                        const std::vector<UiRenderer::Badge>& badges) {
   sections_.clear();
   Key freeKey = Key::None;
   if (scene) {
@@ -115,14 +121,16 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
   if (!axes.lines.empty()) sections_.push_back(std::move(axes));
 
   Section buttons{"On-screen buttons", {}};
-  for (const HotkeyBinding& h : desktop.hotkeys) buttons.lines.push_back({h.element, name(h.key)});
+  for (const UiRenderer::Badge& b : badges) buttons.lines.push_back({b.element->name(), b.text});
   if (!buttons.lines.empty()) sections_.push_back(std::move(buttons));
 
   Section pad{"Gamepad", {}};
   for (const PadButtonBinding& b : desktop.padButtons) {
-    std::string keys;
-    for (Key k : b.keys) keys += (keys.empty() ? "" : " + ") + name(k);
-    pad.lines.push_back({padButtonName(b.button), keys});
+    std::string what;
+    for (size_t i = 0; i < b.keys.size(); ++i)
+      what += (i ? " + " : "") +
+              (i < b.names.size() ? HelpOverlay::words(b.names[i]) : name(b.keys[i]));
+    pad.lines.push_back({what, padButtonName(b.button)});
   }
   if (!pad.lines.empty()) sections_.push_back(std::move(pad));
 
@@ -137,7 +145,8 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
 void HelpOverlay::draw(UiRenderer& ui, int width, int height) const {
   const float px = std::clamp(float(height) / 48.0f, 11.0f, 18.0f), lineH = px * 1.3f;
   const float margin = px * 2, colW = std::min(float(width) * 0.32f, px * 26);
-  ui.rect({margin * 0.5f, margin * 0.5f}, {float(width) - margin * 0.5f, float(height) - margin * 0.5f},
+  ui.rect({margin * 0.5f, margin * 0.5f},
+          {float(width) - margin * 0.5f, float(height) - margin * 0.5f},
           Color{0.05f, 0.06f, 0.08f, 0.86f}, px);
   float x = margin, y = float(height) - margin - px;
   ui.text({x, y}, px * 1.3f, Color{1, 0.85f, 0.3f, 1}, "Controls (F1 closes)");
@@ -160,6 +169,8 @@ void HelpOverlay::draw(UiRenderer& ui, int width, int height) const {
     for (const Line& l : s.lines) {
       ui.text({x + px * 0.5f, y}, px, Color{0.85f, 0.87f, 0.9f, 1}, l.action);
       float w = ui.textWidth(l.keys, px);
+      // Keys that do not fit beside the action go on a line of their own.
+      if (px * 0.5f + ui.textWidth(l.action, px) + px + w > colW) nextLine();
       ui.text({x + colW - w, y}, px, Color::white(), l.keys);
       nextLine();
     }

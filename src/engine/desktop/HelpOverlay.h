@@ -8,9 +8,9 @@
 
 #include "engine/Bindings.h"
 #include "engine/desktop/DesktopBindings.h"
+#include "engine/desktop/UiRenderer.h"
 
 class Scene;
-class UiRenderer;
 
 class HelpOverlay {
  public:
@@ -29,7 +29,9 @@ class HelpOverlay {
   };
   static const std::vector<FixedKey>& fixedKeys();
 
-  void build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop);
+  // `badges`: the hotkeys of the buttons in this scene.
+  void build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
+             const std::vector<UiRenderer::Badge>& badges);
   const std::vector<Section>& sections() const { return sections_; }
   void draw(UiRenderer& ui, int width, int height) const;
 

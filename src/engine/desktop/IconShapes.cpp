@@ -33,7 +33,8 @@ class Pen {
   }
   void disc(Vec2 c, float r, int segments = 20) {
     for (int i = 0; i < segments; ++i) {
-      float t0 = 2 * kPi * float(i) / float(segments), t1 = 2 * kPi * float(i + 1) / float(segments);
+      float t0 = 2 * kPi * float(i) / float(segments),
+            t1 = 2 * kPi * float(i + 1) / float(segments);
       tri(c, c + Vec2{std::cos(t0), std::sin(t0)} * r, c + Vec2{std::cos(t1), std::sin(t1)} * r);
     }
   }
@@ -49,9 +50,9 @@ class Pen {
 };
 
 void hook(Pen& p) {
-  p.arc({0.4f, 0.92f}, 0.1f, 0.22f, 0, 2 * kPi, 16);  // eye
-  p.box(0.3f, 0.05f, 0.5f, 0.72f);                     // shank
-  p.arc({0, 0.05f}, 0.3f, 0.5f, kPi, 2 * kPi);          // bend
+  p.arc({0.4f, 0.92f}, 0.1f, 0.22f, 0, 2 * kPi, 16);      // eye
+  p.box(0.3f, 0.05f, 0.5f, 0.72f);                        // shank
+  p.arc({0, 0.05f}, 0.3f, 0.5f, kPi, 2 * kPi);            // bend
   p.tri({-0.5f, 0.05f}, {-0.3f, 0.05f}, {-0.55f, 0.4f});  // point
 }
 
@@ -67,16 +68,16 @@ void indicator(Pen& p) {
 }
 
 void engine(Pen& p) {
-  p.box(-0.55f, -0.45f, 0.5f, 0.35f);   // block
-  p.box(-0.25f, 0.35f, 0.2f, 0.55f);    // valve cover
-  p.box(-0.5f, 0.55f, 0.45f, 0.68f);    // top
-  p.box(-0.85f, -0.2f, -0.55f, 0.1f);   // left mount
-  p.box(0.5f, -0.15f, 0.85f, 0.05f);    // right pipe
+  p.box(-0.55f, -0.45f, 0.5f, 0.35f);  // block
+  p.box(-0.25f, 0.35f, 0.2f, 0.55f);   // valve cover
+  p.box(-0.5f, 0.55f, 0.45f, 0.68f);   // top
+  p.box(-0.85f, -0.2f, -0.55f, 0.1f);  // left mount
+  p.box(0.5f, -0.15f, 0.85f, 0.05f);   // right pipe
   p.box(0.72f, -0.45f, 0.85f, 0.3f);
 }
 
 void trailer(Pen& p) {
-  p.box(-0.6f, -0.25f, 0.9f, 0.55f);    // box
+  p.box(-0.6f, -0.25f, 0.9f, 0.55f);     // box
   p.box(-0.95f, -0.12f, -0.6f, -0.02f);  // drawbar
   p.disc({0.1f, -0.42f}, 0.2f);
   p.disc({0.55f, -0.42f}, 0.2f);
@@ -126,11 +127,26 @@ const Entry kIcons[] = {
     {"indicator", indicator},
     {"engine", engine},
     {"trailer", trailer},
-    {"arrow", [](Pen& p) { p.arrow({0, 1}); }},
-    {"arrow-up", [](Pen& p) { p.arrow({0, 1}); }},
-    {"arrow-down", [](Pen& p) { p.arrow({0, -1}); }},
-    {"arrow-left", [](Pen& p) { p.arrow({-1, 0}); }},
-    {"arrow-right", [](Pen& p) { p.arrow({1, 0}); }},
+    {"arrow",
+     [](Pen& p) {
+       p.arrow({0, 1});
+     }},
+    {"arrow-up",
+     [](Pen& p) {
+       p.arrow({0, 1});
+     }},
+    {"arrow-down",
+     [](Pen& p) {
+       p.arrow({0, -1});
+     }},
+    {"arrow-left",
+     [](Pen& p) {
+       p.arrow({-1, 0});
+     }},
+    {"arrow-right",
+     [](Pen& p) {
+       p.arrow({1, 0});
+     }},
     {"pause", pause},
     {"play", play},
     {"restart", restart},

@@ -102,7 +102,8 @@ void InputRecorder::frame(float dt) {
 }
 
 std::string InputRecorder::text() const {
-  std::string out = "# Recorded with cranesim --record; replay with cranesim --headless --play FILE.\n";
+  std::string out =
+      "# Recorded with cranesim --record; replay with cranesim --headless --play FILE.\n";
   out += "scene: " + quoted(scene_) + "\n";
   out += "seed: " + std::to_string(seed_) + "\n";
   out += "frame_time: " + num(frameTime_.value_or(1.0f / 60)) + "\n";

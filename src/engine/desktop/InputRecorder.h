@@ -41,7 +41,7 @@ class InputRecorder {
   float dx_ = 0, dy_ = 0, scroll_ = 0;
   std::vector<std::string> pending_;  // steps for the coming frame
   std::vector<std::string> steps_;
-  std::optional<float> frameTime_;   // the script's first
+  std::optional<float> frameTime_;  // the script's first
   float currentTime_ = 0;
   int idleFrames_ = 0;
   long frames_ = 0;

@@ -12,7 +12,8 @@ OffscreenContext::~OffscreenContext() {
     eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(dpy, static_cast<EGLContext>(context_));
   }
-  eglTerminate(dpy);
+  // The display stays initialised for the process (the next context takes it up again):
+  // terminating it unloads Mesa's driver, which leaves a block behind that leak checks report.
 }
 
 bool OffscreenContext::create(int width, int height, std::string& why) {

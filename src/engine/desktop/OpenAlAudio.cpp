@@ -12,7 +12,6 @@
 #include "platform/ui.h"
 
 struct OpenAlAudio::Voice {
-  AudioSource* owner = nullptr;
   ALuint source = 0;
   const AudioClip* clip = nullptr;
   bool started = false;
@@ -44,10 +43,8 @@ OpenAlAudio::OpenAlAudio() = default;
 OpenAlAudio::~OpenAlAudio() {
   if (AudioBackend::active == this) AudioBackend::active = nullptr;
   if (!device_) return;
-  for (auto& v : voices_) {
-    if (v->owner) v->owner->backendHandle = nullptr;
-    alDeleteSources(1, &v->source);
-  }
+  // Sources still here belong to scenes that outlive this backend: they no longer reach it.
+  for (auto& v : voices_) alDeleteSources(1, &v->source);
   if (!oneShots_.empty()) alDeleteSources(ALsizei(oneShots_.size()), oneShots_.data());
   for (const Buffer& b : buffers_) alDeleteBuffers(1, &b.id);
   alcMakeContextCurrent(nullptr);
@@ -97,7 +94,6 @@ OpenAlAudio::Voice* OpenAlAudio::voiceOf(AudioSource& s) {
   if (!device_) return nullptr;
   if (s.backendHandle) return static_cast<Voice*>(s.backendHandle);
   auto v = std::make_unique<Voice>();
-  v->owner = &s;
   alGenSources(1, &v->source);
   v->flat = underCanvas(s.node());
   alSourcef(v->source, AL_REFERENCE_DISTANCE, kReferenceDistance);

@@ -5,10 +5,12 @@
 #include <string>
 
 namespace {
-// Minimal .. Maximum. Multisampling costs llvmpipe most, so only the top levels use it.
+// Minimal .. Maximum. On Mesa's software renderer a bigger shadow map costs in cache misses,
+// multisampling in memory, and a render scale below 1 in the scaling blit, so the default level
+// (High) keeps full resolution with a moderate shadow map; the top levels are for real GPUs.
 const RenderQuality kDefaults[] = {
-    {0, 0, 0.5f, 40, 4},      {1024, 0, 0.75f, 40, 8}, {1024, 0, 1, 50, 12},
-    {2048, 0, 1, 60, 16},     {2048, 2, 1, 80, 16},    {4096, 4, 1, 100, 16},
+    {0, 0, 0.5f, 40, 4},  {0, 0, 1, 40, 8},     {512, 0, 1, 50, 12},
+    {1024, 0, 1, 60, 16}, {2048, 2, 1, 80, 16}, {4096, 4, 1, 100, 16},
 };
 constexpr int kDefaultCount = sizeof kDefaults / sizeof kDefaults[0];
 

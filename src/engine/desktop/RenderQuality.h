@@ -4,7 +4,7 @@
 #include "engine/BuildSettings.h"
 
 struct RenderQuality {
-  int shadowMapSize = 2048;   // texels a side; 0 = no shadows
+  int shadowMapSize = 1024;   // texels a side; 0 = no shadows
   int msaa = 0;               // samples a pixel; 0 or 1 = none
   float renderScale = 1;      // the 3D scene's resolution against the window's
   float shadowDistance = 60;  // metres of view the shadow map covers

@@ -70,11 +70,8 @@ out vec4 fragColor;
 #if SHADOWS
 in vec4 vShadowPos;
 uniform sampler2DShadow uShadowMap;
-float sunShadow() {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
-  return texture(uShadowMap, p);
-}
+// Outside the map the border (depth 1) reads as lit.
+float sunShadow() { return texture(uShadowMap, vShadowPos.xyz * 0.5 + 0.5); }
 #else
 float sunShadow() { return 1.0; }
 #endif
@@ -109,7 +106,7 @@ void main() {
   vec3 v = normalize(uCameraPos - vWorld);
   float shininess = exp2(9.0 * vEmission.w + 1.0);
   float specular = 0.5 * vEmission.w;
-  vec3 spec = vec3(0.0);
+  vec3 shine = vec3(0.0);
 #endif
   vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   float ndl = dot(n, uSunDir);
@@ -117,7 +114,7 @@ void main() {
     float s = sunShadow();
     light += uSunColor * ndl * s;
 #if !GROUND
-    spec += uSunColor * specular * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * s;
+    shine += uSunColor * specular * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * s;
 #endif
   }
 #if LIGHTS
@@ -134,14 +131,14 @@ void main() {
       att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
     light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
 #if !GROUND
-    spec += uLightColor[i].rgb * specular * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * att;
+    shine += uLightColor[i].rgb * specular * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * att;
 #endif
   }
 #endif
 #if GROUND
   vec3 c = base * light + vEmission.rgb;
 #else
-  vec3 c = base * light + spec + vEmission.rgb;
+  vec3 c = base * light + shine + vEmission.rgb;
 #endif
   fragColor = vec4(mix(uFogColor, c, vFog), vColor.a);
 }
@@ -240,9 +237,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string& error) {
   for (int v = 0; v < kLitVariants; ++v) {
     // After the #version line: which parts this variant has.
-    std::string defs = std::string("#define SHADOWS ") + (v & 1 ? "1" : "0") +
-                       "\n#define LIGHTS " + (v & 2 ? "1" : "0") + "\n#define GROUND " +
-                       (v & 4 ? "1" : "0") + "\n";
+    std::string defs = std::string("#define SHADOWS ") + (v & 1 ? "1" : "0") + "\n#define LIGHTS " +
+                       (v & 2 ? "1" : "0") + "\n#define GROUND " + (v & 4 ? "1" : "0") + "\n";
     auto variant = [&](const char* src) {
       std::string t = src;
       return t.insert(t.find('\n') + 1, defs);
@@ -359,8 +355,7 @@ void SceneRenderer::deleteTargets() {
   GLuint rbs[] = {sceneColor_, sceneDepth_, resolveColor_};
   glDeleteRenderbuffers(3, rbs);
   glDeleteTextures(1, &shadowTex_);
-  shadowFbo_ = sceneFbo_ = resolveFbo_ = sceneColor_ = sceneDepth_ = resolveColor_ = shadowTex_ =
-      0;
+  shadowFbo_ = sceneFbo_ = resolveFbo_ = sceneColor_ = sceneDepth_ = resolveColor_ = shadowTex_ = 0;
   shadowSize_ = sceneW_ = sceneH_ = samples_ = 0;
 }
 
@@ -379,8 +374,10 @@ void SceneRenderer::applyTargets(int width, int height) {
                    GL_UNSIGNED_SHORT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+      const float far[4] = {1, 1, 1, 1};
+      glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
       glGenFramebuffers(1, &shadowFbo_);
@@ -427,8 +424,7 @@ void SceneRenderer::applyTargets(int width, int height) {
     glGenRenderbuffers(1, &resolveColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              resolveColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   }
 }
 
@@ -568,8 +564,9 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
   }
   const size_t keep = static_cast<size_t>(std::min(quality_.maxLights, kMaxLights));
   if (lights_.size() > keep) {
-    std::partial_sort(lights_.begin(), lights_.begin() + long(keep), lights_.end(),
-                      [](const LightData& a, const LightData& b) { return a.distance < b.distance; });
+    std::partial_sort(
+        lights_.begin(), lights_.begin() + long(keep), lights_.end(),
+        [](const LightData& a, const LightData& b) { return a.distance < b.distance; });
     lights_.resize(keep);
   }
   stats_.lights = static_cast<int>(lights_.size());
@@ -611,9 +608,9 @@ void SceneRenderer::drawBucket(Bucket b, bool castersAndOthers, int litVariant) 
     if (litVariant >= 0) lit_[litVariant | (s == int(MeshShape::Plane) ? 4 : 0)].use();
     const MeshRange& r = meshes_.ranges[s];
     bindInstances(firstInstance_[s][b]);
-    glDrawElementsInstancedBaseVertex(
-        GL_TRIANGLES, r.indexCount, GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(r.firstIndex * sizeof(unsigned)), GLsizei(count), r.baseVertex);
+    glDrawElementsInstancedBaseVertex(GL_TRIANGLES, r.indexCount, GL_UNSIGNED_INT,
+                                      reinterpret_cast<void*>(r.firstIndex * sizeof(unsigned)),
+                                      GLsizei(count), r.baseVertex);
     ++stats_.drawCalls;
   }
 }

@@ -11,8 +11,7 @@ struct Pixels {
   std::vector<uint8_t> rgba;  // bottom row first, as OpenGL reads
   // Channel 0..3 of the pixel at (x, y), origin bottom-left.
   uint8_t at(int x, int y, int channel) const {
-    return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                    4 +
+    return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
                 static_cast<size_t>(channel)];
   }
 };

@@ -15,8 +15,8 @@ GLuint compile(GLenum type, const std::string& src, std::string& error) {
   glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
   std::vector<char> log(static_cast<size_t>(len > 0 ? len : 1));
   glGetShaderInfoLog(s, len, nullptr, log.data());
-  error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
-          log.data();
+  error =
+      std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
   glDeleteShader(s);
   return 0;
 }
@@ -26,8 +26,8 @@ ShaderProgram::~ShaderProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool ShaderProgram::build(const char* name, const std::string& vertex,
-                          const std::string& fragment, std::string& error) {
+bool ShaderProgram::build(const char* name, const std::string& vertex, const std::string& fragment,
+                          std::string& error) {
   GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) {
     error = std::string(name) + " " + error;

@@ -131,8 +131,7 @@ void UiRenderer::flush() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (verts_.size() > capacity_) {
     capacity_ = verts_.size() * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(Vertex)), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data());
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
@@ -177,8 +176,8 @@ void UiRenderer::roundedRect(const Frame& f, Color c, float radius, float fill) 
   radius = std::clamp(radius, 0.0f, std::min(hx, hy));
   auto v = [&](float fx, float fy) {
     Vec2 p = f.at(fx, fy);
-    return Vertex{p.x, p.y, 0, 0, fx * f.w - hx, fy * f.h - hy, hx, hy, radius, kModeRect,
-                  c.r, c.g, c.b, c.a};
+    return Vertex{p.x, p.y,    0,         0,   fx * f.w - hx, fy * f.h - hy, hx,
+                  hy,  radius, kModeRect, c.r, c.g,           c.b,           c.a};
   };
   Vertex a = v(0, 0), b = v(fill, 0), cc = v(fill, 1), d = v(0, 1);
   verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
@@ -303,7 +302,7 @@ void UiRenderer::drawNode(const Node& n, UiSystem& ui, const std::vector<Badge>&
         roundedRect(f, img->color, img->cornerRadius * ppu, img->fillAmount);
         if (!img->icon.empty()) icon(img->icon, f, withAlpha(contrast(img->color), img->color.a));
       } else if (auto* txt = dynamic_cast<Text*>(comp)) {
-        int align = txt->alignment == TextAlignment::Left ? 0
+        int align = txt->alignment == TextAlignment::Left     ? 0
                     : txt->alignment == TextAlignment::Center ? 1
                                                               : 2;
         frameText(f, txt->text, txt->fontSize * ppu, align, txt->color);
@@ -371,9 +370,13 @@ void UiRenderer::drawScene(Scene& scene, const std::vector<Badge>& badges) {
   UiSystem* ui = scene.impl().findSystem<UiSystem>();
   if (!ui) return;
   ui->setScreenSize({float(width_), float(height_)});
+  // Lowest sort order first, creation order among equals; an insertion sort needs no buffer.
   canvasOrder_.assign(ui->canvases().begin(), ui->canvases().end());
-  std::stable_sort(canvasOrder_.begin(), canvasOrder_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (size_t i = 1; i < canvasOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && canvasOrder_[j - 1] && canvasOrder_[j] &&
+                       canvasOrder_[j]->sortOrder < canvasOrder_[j - 1]->sortOrder;
+         --j)
+      std::swap(canvasOrder_[j], canvasOrder_[j - 1]);
   for (Canvas* c : canvasOrder_) {
     if (!c || !c->isActiveAndEnabled()) continue;
     for (const Node* child : c->node().children()) drawNode(*child, *ui, badges);

@@ -55,10 +55,10 @@ class UiRenderer {
 
  private:
   struct Vertex {
-    float x, y;       // screen pixels
-    float u, v;       // font atlas
-    float lx, ly;     // pixels from the rectangle's centre, along its sides
-    float hx, hy;     // half size in pixels
+    float x, y;          // screen pixels
+    float u, v;          // font atlas
+    float lx, ly;        // pixels from the rectangle's centre, along its sides
+    float hx, hy;        // half size in pixels
     float radius, mode;  // mode 0: rounded rectangle, 1: glyph, 2: solid
     float r, g, b, a;
   };

@@ -1,10 +1,10 @@
-#include "engine/desktop/DesktopBindings.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/desktop/DesktopBindings.h"
 
 namespace {
 
@@ -51,11 +51,10 @@ TEST_P(DesktopBindingsErrorTest, EachMistakeIsReportedWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopBindingsErrorTest,
-    ::testing::Values(
-        BadCase{"keys: {hook: U}\ngamepad:\n  buttons: {a: hookk}\n", 3, 16, "hookk"},
-        BadCase{"gamepad:\n  buttons: {z: Space}\n", 2, 13, "unknown gamepad button"},
-        BadCase{"gamepad:\n  axes: {Horizontal: leftZ}\n", 2, 22, "gamepad axis"},
-        BadCase{"hotkeys: {Play: N, Pause: N}\n", 1, 27, "hotkey of 'Play'"},
-        BadCase{"gamepad: {deadzone: 1.5}\n", 1, 21, "deadzone"}));
+    ::testing::Values(BadCase{"keys: {hook: U}\ngamepad:\n  buttons: {a: hookk}\n", 3, 16, "hookk"},
+                      BadCase{"gamepad:\n  buttons: {z: Space}\n", 2, 13, "unknown gamepad button"},
+                      BadCase{"gamepad:\n  axes: {Horizontal: leftZ}\n", 2, 22, "gamepad axis"},
+                      BadCase{"hotkeys: {Play: N, Pause: N}\n", 1, 27, "hotkey of 'Play'"},
+                      BadCase{"gamepad: {deadzone: 1.5}\n", 1, 21, "deadzone"}));
 
 }  // namespace

@@ -1,6 +1,5 @@
-#include "engine/desktop/DesktopInput.h"
-
 #include "engine/GameFixture.h"
+#include "engine/desktop/DesktopInput.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/UiSystem.h"
 
@@ -20,8 +19,8 @@ class DesktopInputTest : public GameFixture {
     go_->addComponent<Button>()->addListener([this] { ++clicks_; });
     start();
     bindings_.hotkeys = {{"Go", Key::N}};
-    bindings_.padButtons = {{PadButton::A, {Key::X, Key::Y}},
-                            {PadButton::RightTrigger, {Key::X}}};
+    bindings_.padButtons = {{PadButton::A, {Key::X, Key::Y}, {}},
+                            {PadButton::RightTrigger, {Key::X}, {}}};
     bindings_.padAxes = {{"Horizontal", PadAxis::LeftX, false}};
     input_ = std::make_unique<DesktopInput>(*game_, bindings_);
   }

@@ -14,7 +14,8 @@ namespace {
 TEST(DesktopWindowTest, OpensUnderXvfbDrawsAndWritesAScreenshot) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed";
-  auto dir = std::filesystem::temp_directory_path() / ("cranesim-window-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("cranesim-window-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string png = (dir / "shot.png").string(), log = (dir / "log.txt").string();
@@ -34,7 +35,8 @@ TEST(DesktopWindowTest, OpensUnderXvfbDrawsAndWritesAScreenshot) {
   EXPECT_EQ(w, 960);
   EXPECT_EQ(h, 540);
   std::set<int> colours;
-  for (int i = 0; i < w * h; i += 97) colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
+  for (int i = 0; i < w * h; i += 97)
+    colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
   stbi_image_free(px);
   EXPECT_GT(colours.size(), 50u) << "the window showed nearly one colour";
   std::filesystem::remove_all(dir);

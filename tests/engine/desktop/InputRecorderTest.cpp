@@ -1,11 +1,10 @@
-#include "engine/desktop/InputRecorder.h"
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/GameFixture.h"
 #include "engine/desktop/DesktopInput.h"
+#include "engine/desktop/InputRecorder.h"
 #include "engine/headless/PlayRunner.h"
 #include "engine/ui/UiSystem.h"
 
@@ -20,8 +19,8 @@ std::string num(float v) {
 // A desktop session on the sample scene, recorded, then replayed headless: the same input gives
 // the same end, to the last bit of every float.
 TEST(InputRecorderTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("cranesim-record-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("cranesim-record-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   const std::string assets = CRANESIM_SOURCE_DIR "/assets";
   std::string script = (dir / "session.yaml").string();
@@ -75,13 +74,12 @@ TEST(InputRecorderTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
     Node* table = game.scene()->find("Turntable");
     ASSERT_GT(table->localEuler().y, 1.0f) << "the session turned nothing";
     Quat q = table->localRotation();
-    expectations =
-        "  - expect: {object: Turntable, property: rotation, equals: [" + num(q.x) + ", " +
-        num(q.y) + ", " + num(q.z) + ", " + num(q.w) + "]}\n" +
-        "  - expect: {object: Canvas/AngleText, property: text, equals: \"" +
-        game.scene()->find("Canvas/AngleText")->getComponent<Text>()->text + "\"}\n" +
-        "  - expect: {object: Lamp, property: active, equals: " +
-        (game.scene()->find("Lamp")->activeSelf() ? "true" : "false") + "}\n";
+    expectations = "  - expect: {object: Turntable, property: rotation, equals: [" + num(q.x) +
+                   ", " + num(q.y) + ", " + num(q.z) + ", " + num(q.w) + "]}\n" +
+                   "  - expect: {object: Canvas/AngleText, property: text, equals: \"" +
+                   game.scene()->find("Canvas/AngleText")->getComponent<Text>()->text + "\"}\n" +
+                   "  - expect: {object: Lamp, property: active, equals: " +
+                   (game.scene()->find("Lamp")->activeSelf() ? "true" : "false") + "}\n";
     EXPECT_FALSE(game.scene()->find("Lamp")->activeSelf()) << "the toggle click was lost";
     std::filesystem::create_directories(dir);
     std::string why;

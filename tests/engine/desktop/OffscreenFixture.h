@@ -2,7 +2,6 @@
 // The game on a fresh data folder, drawn through Mesa's surfaceless EGL into a 1280x720
 // framebuffer. Tests skip when this machine cannot draw that way.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

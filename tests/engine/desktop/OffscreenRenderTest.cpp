@@ -1,6 +1,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/CountingAllocator.h"
 #include "engine/desktop/OffscreenFixture.h"
 #include "engine/desktop/RenderQuality.h"
 #include "platform/render.h"
@@ -90,11 +91,13 @@ TEST_F(OffscreenRenderTest, ALitLampIsBrighterThanAnUnlitOne) {
   EXPECT_GT(groundOn, groundOff + 25) << "the light reaches the ground below it";
 }
 
-TEST_F(OffscreenRenderTest, EveryQualityLevelDrawsTheCraneInFewDrawCalls) {
+TEST_F(OffscreenRenderTest, QualityLevelsDrawTheCraneInFewDrawCalls) {
   ASSERT_TRUE(load("crane-test.yaml"));
   frames(2);
-  // A level change is costly: it waits for the next scene unless asked to apply at once.
-  for (int level = 0; level < int(game_->build().qualityNames.size()); ++level) {
+  // The three ways a frame reaches its target: scaled down and blitted up (the lowest level),
+  // straight (the default), multisampled and resolved (the highest).
+  const int last = int(game_->build().qualityNames.size()) - 1;
+  for (int level : {0, game_->build().defaultQuality, last}) {
     SCOPED_TRACE(game_->build().qualityNames[size_t(level)]);
     RenderQuality q = RenderQuality::forLevel(game_->build(), level);
     view_.setQuality(q, true);
@@ -102,6 +105,23 @@ TEST_F(OffscreenRenderTest, EveryQualityLevelDrawsTheCraneInFewDrawCalls) {
     EXPECT_TRUE(paint(p, project(boomCentre(node("CraneTruck/Turntable/Boom/BoomBase")))));
     EXPECT_LE(view_.drawCalls(), 40);
   }
+}
+
+TEST_F(OffscreenRenderTest, CostlyQualityChangesWaitForTheNextSceneUnlessAskedNow) {
+  ASSERT_TRUE(load("crane-test.yaml"));
+  RenderQuality high = RenderQuality::forLevel(game_->build(), 3);
+  RenderQuality minimal = RenderQuality::forLevel(game_->build(), 0);
+  ASSERT_NE(high.shadowMapSize, minimal.shadowMapSize);
+  view_.setQuality(high, true);
+  draw();
+  view_.setQuality(minimal, false);
+  draw();
+  EXPECT_EQ(view_.renderer().quality().shadowMapSize, high.shadowMapSize);
+  EXPECT_EQ(view_.renderer().quality().shadowDistance, minimal.shadowDistance) << "cheap: at once";
+  ASSERT_TRUE(load("sample.yaml"));
+  draw();
+  EXPECT_EQ(view_.renderer().quality().shadowMapSize, minimal.shadowMapSize);
+  EXPECT_EQ(view_.renderer().quality().renderScale, minimal.renderScale);
 }
 
 TEST_F(OffscreenRenderTest, InterfaceImagesShowInTheirColourOverTheScene) {
@@ -116,6 +136,24 @@ TEST_F(OffscreenRenderTest, InterfaceImagesShowInTheirColourOverTheScene) {
   EXPECT_NEAR(mean(unrig, 1, 2), 0.4 * 255, 6);
   // The dark panel's corner is rounded off: its very corner pixel shows the scene.
   EXPECT_GT(mean({6, 6}, 0, 1), mean({30, 30}, 0, 1) + 30);
+}
+
+TEST_F(OffscreenRenderTest, SteadyFramesAllocateNothingOfOurs) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer every block counts, Mesa's own too";
+#endif
+  ASSERT_TRUE(load("crane-test.yaml"));
+  node("CraneTruck/Turntable").rotate(Vec3::up(), 30, Space::World);  // the ropes have length
+  for (int i = 0; i < 3; ++i) {
+    frames(1);
+    draw();
+  }
+  counting_allocator::Scope scope;
+  for (int i = 0; i < 5; ++i) {
+    frames(1);
+    view_.draw(game_->scene(), context_->framebuffer(), kWidth, kHeight, {});
+  }
+  EXPECT_EQ(scope.allocations(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "engine/desktop/OpenAlAudio.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "engine/Game.h"
 #include "engine/audio/WavReader.h"
+#include "engine/desktop/OpenAlAudio.h"
 #include "engine/headless/PlayRunner.h"
 
 namespace {
@@ -20,8 +19,8 @@ namespace {
 // sox's rough frequency (from zero crossings) of a stretch of the file, or -1.
 double roughFrequency(const std::string& wav, double start, double length) {
   char cmd[1024];
-  std::snprintf(cmd, sizeof cmd, "sox '%s' -n remix 1 trim %.3f %.3f stat 2>&1", wav.c_str(),
-                start, length);
+  std::snprintf(cmd, sizeof cmd, "sox '%s' -n remix 1 trim %.3f %.3f stat 2>&1", wav.c_str(), start,
+                length);
   FILE* p = popen(cmd, "r");
   if (!p) return -1;
   char line[256];
@@ -36,7 +35,8 @@ double roughFrequency(const std::string& wav, double start, double length) {
 // time (the writer mixes in real time; pitch does not care how fast the game ran).
 TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
   if (std::system("command -v sox > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
-  auto dir = std::filesystem::temp_directory_path() / ("cranesim-sound-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("cranesim-sound-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string wav = (dir / "mix.wav").string(), conf = (dir / "alsoft.conf").string();
