@@ -8,4 +8,8 @@ if [ $# -ne 1 ]; then
 fi
 build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
+# With a display the game opens in a window; without one the scripted demo plays headless.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/cranesim" --headless --play assets/plays/crane-basics.yaml
+fi
 exec "$build/cranesim"
