@@ -1,17 +1,14 @@
 #include "engine/Bindings.h"
 
-#include <yaml-cpp/yaml.h>
+#include "engine/YamlFile.h"
 
 namespace {
-LoadError at(const std::string& file, const YAML::Node& n, std::string msg) {
-  auto m = n.Mark();
-  return {file, m.line + 1, m.column + 1, std::move(msg)};
-}
 
 bool readKey(const std::string& file, const YAML::Node& n, Key& out, LoadErrors& errors) {
   if (!n) return true;
   if (!n.IsScalar() || !keyFromName(n.Scalar(), out)) {
-    errors.push_back(at(file, n, "unknown key name '" + (n.IsScalar() ? n.Scalar() : "") + "'"));
+    errors.push_back(
+        yamlErrorAt(file, n, "unknown key name '" + (n.IsScalar() ? n.Scalar() : "") + "'"));
     return false;
   }
   return true;
@@ -24,7 +21,7 @@ bool readRate(const std::string& file, const YAML::Node& n, float& out, LoadErro
     if (out > 0) return true;
   } catch (const YAML::Exception&) {
   }
-  errors.push_back(at(file, n, "a rate must be a positive number"));
+  errors.push_back(yamlErrorAt(file, n, "a rate must be a positive number"));
   return false;
 }
 }  // namespace
@@ -32,27 +29,19 @@ bool readRate(const std::string& file, const YAML::Node& n, float& out, LoadErro
 bool loadBindings(const std::string& file, Bindings& out, LoadErrors& errors) {
   size_t before = errors.size();
   YAML::Node root;
-  try {
-    root = YAML::LoadFile(file);
-  } catch (const YAML::ParserException& e) {
-    errors.push_back({file, e.mark.line + 1, e.mark.column + 1, e.msg});
-    return false;
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, 0, 0, e.what()});
-    return false;
-  }
+  if (!readYamlFile(file, root, errors)) return false;
   if (!root.IsMap()) {
-    errors.push_back(at(file, root, "a bindings file is a map"));
+    errors.push_back(yamlErrorAt(file, root, "a bindings file is a map"));
     return false;
   }
   for (auto it = root.begin(); it != root.end(); ++it) {
     std::string key = it->first.Scalar();
     if (key != "axes" && key != "keys" && key != "hotkeys" && key != "gamepad")
-      errors.push_back(at(file, it->first, "unknown section '" + key + "'"));
+      errors.push_back(yamlErrorAt(file, it->first, "unknown section '" + key + "'"));
   }
   if (YAML::Node axes = root["axes"]) {
     if (!axes.IsMap()) {
-      errors.push_back(at(file, axes, "'axes' maps axis names to their keys"));
+      errors.push_back(yamlErrorAt(file, axes, "'axes' maps axis names to their keys"));
     } else {
       for (auto it = axes.begin(); it != axes.end(); ++it) {
         KeyAxis a;
@@ -62,7 +51,8 @@ bool loadBindings(const std::string& file, Bindings& out, LoadErrors& errors) {
           std::string k = f->first.Scalar();
           bool ok = k == "positive" || k == "negative" || k == "altPositive" ||
                     k == "altNegative" || k == "sensitivity" || k == "gravity" || k == "snap";
-          if (!ok) errors.push_back(at(file, f->first, "unknown axis setting '" + k + "'"));
+          if (!ok)
+            errors.push_back(yamlErrorAt(file, f->first, "unknown axis setting '" + k + "'"));
         }
         readKey(file, v["positive"], a.positive, errors);
         readKey(file, v["negative"], a.negative, errors);
@@ -77,7 +67,7 @@ bool loadBindings(const std::string& file, Bindings& out, LoadErrors& errors) {
   }
   if (YAML::Node keys = root["keys"]) {
     if (!keys.IsMap()) {
-      errors.push_back(at(file, keys, "'keys' maps binding names to key names"));
+      errors.push_back(yamlErrorAt(file, keys, "'keys' maps binding names to key names"));
     } else {
       for (auto it = keys.begin(); it != keys.end(); ++it) {
         NamedKey k;
@@ -85,7 +75,7 @@ bool loadBindings(const std::string& file, Bindings& out, LoadErrors& errors) {
         bool repeated = false;
         for (const NamedKey& seen : out.keys) repeated |= seen.name == k.name;
         if (repeated) {
-          errors.push_back(at(file, it->first, "binding '" + k.name + "' given twice"));
+          errors.push_back(yamlErrorAt(file, it->first, "binding '" + k.name + "' given twice"));
           continue;
         }
         if (readKey(file, it->second, k.key, errors)) out.keys.push_back(k);

@@ -70,6 +70,7 @@
 #include "engine/SceneLoaderBuilder.h"
 #include "engine/SceneLoaderData.h"
 #include "engine/SceneLoaderParser.h"
+#include "engine/YamlFile.h"
 
 namespace fs = std::filesystem;
 
@@ -249,12 +250,6 @@ Node* SceneLoader::instantiate(Scene& scene, const Template& t, Vec3 position, Q
 
 namespace {
 
-LoadError errorAt(const std::string& file, const YAML::Node& n, std::string message) {
-  YAML::Mark m = n.Mark();
-  if (m.is_null()) return {file, 0, 0, std::move(message)};
-  return {file, m.line + 1, m.column + 1, std::move(message)};
-}
-
 void flatten(const std::string& prefix, const YAML::Node& n,
              std::map<std::string, std::string>& out) {
   if (n.IsMap()) {
@@ -269,7 +264,7 @@ void flatten(const std::string& prefix, const YAML::Node& n,
 void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
                 LoadErrors& errors) {
   if (!v.IsSequence()) {
-    errors.push_back(errorAt(file, v, "'scenes' is a list of {name, file}"));
+    errors.push_back(yamlErrorAt(file, v, "'scenes' is a list of {name, file}"));
     return;
   }
   for (const YAML::Node& e : v) {
@@ -280,7 +275,7 @@ void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
         const std::string key = kv.first.Scalar();
         const YAML::Node& x = kv.second;
         if ((key == "name" || key == "file") && (!x.IsScalar() || x.Scalar().empty())) {
-          errors.push_back(errorAt(file, x, "scene '" + key + "' must be a non-empty text"));
+          errors.push_back(yamlErrorAt(file, x, "scene '" + key + "' must be a non-empty text"));
         } else if (key == "name") {
           s.name = x.Scalar();
           hasName = true;
@@ -288,16 +283,16 @@ void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
           s.file = x.Scalar();
           hasFile = true;
         } else {
-          errors.push_back(errorAt(file, kv.first, "unknown scene key '" + key + "'"));
+          errors.push_back(yamlErrorAt(file, kv.first, "unknown scene key '" + key + "'"));
         }
       }
     }
     if (!hasName || !hasFile) {
-      errors.push_back(errorAt(file, e, "a scene entry needs a 'name' and a 'file'"));
+      errors.push_back(yamlErrorAt(file, e, "a scene entry needs a 'name' and a 'file'"));
       continue;
     }
     if (b.indexOf(s.name) >= 0) {
-      errors.push_back(errorAt(file, e, "scene '" + s.name + "' is listed twice"));
+      errors.push_back(yamlErrorAt(file, e, "scene '" + s.name + "' is listed twice"));
       continue;
     }
     b.scenes.push_back(std::move(s));
@@ -307,7 +302,7 @@ void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
 void readQuality(const std::string& file, const YAML::Node& v, BuildSettings& b,
                  LoadErrors& errors) {
   if (!v.IsMap()) {
-    errors.push_back(errorAt(file, v, "'quality' is a map {names, default}"));
+    errors.push_back(yamlErrorAt(file, v, "'quality' is a map {names, default}"));
     return;
   }
   YAML::Node def;
@@ -317,20 +312,20 @@ void readQuality(const std::string& file, const YAML::Node& v, BuildSettings& b,
     const YAML::Node& x = kv.second;
     if (key == "names") {
       if (!x.IsSequence()) {
-        errors.push_back(errorAt(file, x, "quality 'names' is a list of texts"));
+        errors.push_back(yamlErrorAt(file, x, "quality 'names' is a list of texts"));
         continue;
       }
       for (const YAML::Node& n : x) {
         if (n.IsScalar())
           b.qualityNames.push_back(n.Scalar());
         else
-          errors.push_back(errorAt(file, n, "a quality name is a text"));
+          errors.push_back(yamlErrorAt(file, n, "a quality name is a text"));
       }
     } else if (key == "default") {
       def.reset(x);
       hasDefault = true;
     } else {
-      errors.push_back(errorAt(file, kv.first, "unknown quality key '" + key + "'"));
+      errors.push_back(yamlErrorAt(file, kv.first, "unknown quality key '" + key + "'"));
     }
   }
   if (!hasDefault) return;
@@ -340,7 +335,7 @@ void readQuality(const std::string& file, const YAML::Node& v, BuildSettings& b,
   } catch (const YAML::Exception&) {
   }
   if (i < 0 || i >= static_cast<int>(b.qualityNames.size()))
-    errors.push_back(errorAt(file, def, "quality 'default' must index 'names'"));
+    errors.push_back(yamlErrorAt(file, def, "quality 'default' must index 'names'"));
   else
     b.defaultQuality = i;
 }
@@ -358,7 +353,7 @@ bool loadBuildSettings(const std::string& file, BuildSettings& out, LoadErrors& 
   try {
     YAML::Node root = YAML::Load(text);
     if (!root.IsMap()) {
-      errors.push_back(errorAt(file, root, "build settings are a map (scenes, quality, ...)"));
+      errors.push_back(yamlErrorAt(file, root, "build settings are a map (scenes, quality, ...)"));
       return false;
     }
     for (const auto& kv : root) {

@@ -1,8 +1,8 @@
 #include "engine/desktop/DesktopBindings.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <array>
+
+#include "engine/YamlFile.h"
 
 namespace {
 const std::array<const char*, size_t(PadButton::Count)> kButtonNames = {"a",
@@ -33,16 +33,11 @@ const std::array<const char*, size_t(PadButton::Count)> kButtonNames = {"a",
 const std::array<const char*, size_t(PadAxis::Count)> kAxisNames = {
     "leftX", "leftY", "rightX", "rightY", "leftTrigger", "rightTrigger"};
 
-LoadError at(const std::string& file, const YAML::Node& n, std::string msg) {
-  auto m = n.Mark();
-  return {file, m.line + 1, m.column + 1, std::move(msg)};
-}
-
 // A binding name of the layout, or a key name.
 bool resolve(const std::string& file, const YAML::Node& n, const std::vector<NamedKey>& layout,
              Key& out, LoadErrors& errors) {
   if (!n.IsScalar()) {
-    errors.push_back(at(file, n, "expected a binding or key name"));
+    errors.push_back(yamlErrorAt(file, n, "expected a binding or key name"));
     return false;
   }
   for (const NamedKey& k : layout)
@@ -51,7 +46,8 @@ bool resolve(const std::string& file, const YAML::Node& n, const std::vector<Nam
       return true;
     }
   if (keyFromName(n.Scalar(), out)) return true;
-  errors.push_back(at(file, n, "'" + n.Scalar() + "' is neither a binding of 'keys' nor a key"));
+  errors.push_back(
+      yamlErrorAt(file, n, "'" + n.Scalar() + "' is neither a binding of 'keys' nor a key"));
   return false;
 }
 
@@ -68,7 +64,7 @@ void readLayout(const YAML::Node& root, std::vector<NamedKey>& layout) {
 void readHotkeys(const std::string& file, const YAML::Node& n, DesktopBindings& out,
                  LoadErrors& errors) {
   if (!n.IsMap()) {
-    errors.push_back(at(file, n, "'hotkeys' maps interface elements to keys"));
+    errors.push_back(yamlErrorAt(file, n, "'hotkeys' maps interface elements to keys"));
     return;
   }
   for (auto it = n.begin(); it != n.end(); ++it) {
@@ -76,12 +72,12 @@ void readHotkeys(const std::string& file, const YAML::Node& n, DesktopBindings& 
     h.element = it->first.Scalar();
     const YAML::Node v = it->second;
     if (!v.IsScalar() || !keyFromName(v.Scalar(), h.key) || h.key == Key::None) {
-      errors.push_back(at(file, v, "a hotkey is a key name"));
+      errors.push_back(yamlErrorAt(file, v, "a hotkey is a key name"));
       continue;
     }
     for (const HotkeyBinding& seen : out.hotkeys)
       if (seen.key == h.key) {
-        errors.push_back(at(
+        errors.push_back(yamlErrorAt(
             file, v, "key '" + v.Scalar() + "' is the hotkey of '" + seen.element + "' already"));
         h.key = Key::None;
       }
@@ -92,7 +88,7 @@ void readHotkeys(const std::string& file, const YAML::Node& n, DesktopBindings& 
 void readGamepad(const std::string& file, const YAML::Node& n, const std::vector<NamedKey>& layout,
                  DesktopBindings& out, LoadErrors& errors) {
   if (!n.IsMap()) {
-    errors.push_back(at(file, n, "'gamepad' is a map {axes, buttons, deadzone}"));
+    errors.push_back(yamlErrorAt(file, n, "'gamepad' is a map {axes, buttons, deadzone}"));
     return;
   }
   for (auto it = n.begin(); it != n.end(); ++it) {
@@ -105,12 +101,12 @@ void readGamepad(const std::string& file, const YAML::Node& n, const std::vector
       } catch (const YAML::Exception&) {
       }
       if (d < 0 || d >= 1)
-        errors.push_back(at(file, v, "'deadzone' is a number from 0 up to (not with) 1"));
+        errors.push_back(yamlErrorAt(file, v, "'deadzone' is a number from 0 up to (not with) 1"));
       else
         out.deadzone = d;
     } else if (key == "axes") {
       if (!v.IsMap()) {
-        errors.push_back(at(file, v, "gamepad 'axes' maps axis names to a stick axis"));
+        errors.push_back(yamlErrorAt(file, v, "gamepad 'axes' maps axis names to a stick axis"));
         continue;
       }
       for (auto a = v.begin(); a != v.end(); ++a) {
@@ -126,15 +122,17 @@ void readGamepad(const std::string& file, const YAML::Node& n, const std::vector
             found = true;
           }
         if (!found)
-          errors.push_back(at(file, a->second,
-                              "a gamepad axis is leftX, leftY, rightX, rightY, leftTrigger or "
-                              "rightTrigger, with '-' in front to turn it round"));
+          errors.push_back(
+              yamlErrorAt(file, a->second,
+                          "a gamepad axis is leftX, leftY, rightX, rightY, leftTrigger or "
+                          "rightTrigger, with '-' in front to turn it round"));
         else
           out.padAxes.push_back(b);
       }
     } else if (key == "buttons") {
       if (!v.IsMap()) {
-        errors.push_back(at(file, v, "gamepad 'buttons' maps buttons to bindings or keys"));
+        errors.push_back(
+            yamlErrorAt(file, v, "gamepad 'buttons' maps buttons to bindings or keys"));
         continue;
       }
       for (auto b = v.begin(); b != v.end(); ++b) {
@@ -143,7 +141,7 @@ void readGamepad(const std::string& file, const YAML::Node& n, const std::vector
           if (b->first.Scalar() == kButtonNames[i]) pb.button = PadButton(i);
         if (pb.button == PadButton::Count) {
           errors.push_back(
-              at(file, b->first, "unknown gamepad button '" + b->first.Scalar() + "'"));
+              yamlErrorAt(file, b->first, "unknown gamepad button '" + b->first.Scalar() + "'"));
           continue;
         }
         const YAML::Node targets = b->second;
@@ -169,7 +167,7 @@ void readGamepad(const std::string& file, const YAML::Node& n, const std::vector
         if (ok) out.padButtons.push_back(std::move(pb));
       }
     } else {
-      errors.push_back(at(file, it->first, "unknown gamepad key '" + key + "'"));
+      errors.push_back(yamlErrorAt(file, it->first, "unknown gamepad key '" + key + "'"));
     }
   }
 }
@@ -182,15 +180,7 @@ const char* padButtonName(PadButton b) {
 bool loadDesktopBindings(const std::string& file, DesktopBindings& out, LoadErrors& errors) {
   size_t before = errors.size();
   YAML::Node root;
-  try {
-    root = YAML::LoadFile(file);
-  } catch (const YAML::ParserException& e) {
-    errors.push_back({file, e.mark.line + 1, e.mark.column + 1, e.msg});
-    return false;
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, 0, 0, e.what()});
-    return false;
-  }
+  if (!readYamlFile(file, root, errors)) return false;
   if (!root.IsMap()) return true;  // the game's own reader reports that
   std::vector<NamedKey> layout;
   readLayout(root, layout);

@@ -5,17 +5,14 @@
 #include <set>
 
 #include "engine/AtomicFile.h"
+#include "engine/YamlFile.h"
 
 namespace {
-LoadError at(const std::string& file, const YAML::Node& n, std::string msg) {
-  auto m = n.Mark();
-  return {file, m.line + 1, m.column + 1, std::move(msg)};
-}
 
 bool readText(const std::string& file, const YAML::Node& n, const char* what, std::string& out,
               LoadErrors& errors) {
   if (!n.IsScalar() || n.Scalar().empty()) {
-    errors.push_back(at(file, n, std::string(what) + " takes a non-empty text"));
+    errors.push_back(yamlErrorAt(file, n, std::string(what) + " takes a non-empty text"));
     return false;
   }
   out = n.Scalar();
@@ -35,15 +32,15 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
     return false;
   }
   if (!root.IsMap()) {
-    errors.push_back(at(file, root, "a level list is a map with `levels:`"));
+    errors.push_back(yamlErrorAt(file, root, "a level list is a map with `levels:`"));
     return false;
   }
   for (auto it = root.begin(); it != root.end(); ++it)
     if (it->first.Scalar() != "levels")
-      errors.push_back(at(file, it->first, "unknown key '" + it->first.Scalar() + "'"));
+      errors.push_back(yamlErrorAt(file, it->first, "unknown key '" + it->first.Scalar() + "'"));
   const YAML::Node list = root["levels"];
   if (!list || !list.IsSequence()) {
-    errors.push_back(at(file, list ? list : root, "`levels:` takes a list of levels"));
+    errors.push_back(yamlErrorAt(file, list ? list : root, "`levels:` takes a list of levels"));
     return false;
   }
 
@@ -52,7 +49,7 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
   std::set<std::string> names;
   for (const YAML::Node& entry : list) {
     if (!entry.IsMap()) {
-      errors.push_back(at(file, entry, "a level is a map {name: ..., scene: ...}"));
+      errors.push_back(yamlErrorAt(file, entry, "a level is a map {name: ..., scene: ...}"));
       continue;
     }
     LevelInfo level;
@@ -64,7 +61,7 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
       if (key == "name") {
         hasName = readText(file, value, "name", level.name, errors);
         if (hasName && !names.insert(level.name).second) {
-          errors.push_back(at(file, value, "a second level named \"" + level.name + "\""));
+          errors.push_back(yamlErrorAt(file, value, "a second level named \"" + level.name + "\""));
           hasName = false;
         }
       } else if (key == "scene") {
@@ -72,12 +69,12 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
       } else if (key == "unlocked_by") {
         if (readText(file, value, "unlocked_by", level.unlockedBy, errors)) unlock = value;
       } else {
-        errors.push_back(
-            at(file, it->first, "unknown level key '" + key + "' (name, scene, unlocked_by)"));
+        errors.push_back(yamlErrorAt(file, it->first,
+                                     "unknown level key '" + key + "' (name, scene, unlocked_by)"));
       }
     }
-    if (!entry["name"]) errors.push_back(at(file, entry, "a level needs `name:`"));
-    if (!entry["scene"]) errors.push_back(at(file, entry, "a level needs `scene:`"));
+    if (!entry["name"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `name:`"));
+    if (!entry["scene"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `scene:`"));
     if (!hasName || !hasScene) continue;
     levels.push_back(level);
     unlockMarks.push_back(unlock);
@@ -86,9 +83,10 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
     const std::string& by = levels[i].unlockedBy;
     if (by.empty()) continue;
     if (!names.count(by))
-      errors.push_back(at(file, unlockMarks[i], "no level named \"" + by + "\" in the list"));
+      errors.push_back(
+          yamlErrorAt(file, unlockMarks[i], "no level named \"" + by + "\" in the list"));
     else if (by == levels[i].name)
-      errors.push_back(at(file, unlockMarks[i], "a level cannot unlock itself"));
+      errors.push_back(yamlErrorAt(file, unlockMarks[i], "a level cannot unlock itself"));
   }
   if (errors.size() > before) return false;
   out = std::move(levels);
