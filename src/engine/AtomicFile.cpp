@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/Log.h"
+
 namespace {
 std::string errorText(int err) { return std::strerror(err); }
 }  // namespace
@@ -71,4 +73,35 @@ bool AtomicFile::write(const std::string& path, std::string_view content, std::s
   }
   ::close(fd);
   return true;
+}
+
+void AtomicFile::readLines(std::string_view content, std::string_view header, std::string& problem,
+                           const std::function<bool(std::string_view)>& onLine) {
+  if (problem.empty() && content.empty()) problem = "empty";
+  std::string_view rest = content;
+  for (int lineNo = 1; problem.empty() && !rest.empty(); ++lineNo) {
+    const size_t nl = rest.find('\n');
+    if (nl == std::string_view::npos) {
+      problem = "line " + std::to_string(lineNo) + " cut off";
+      break;
+    }
+    const std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl + 1);
+    if (lineNo == 1) {
+      if (line != header) problem = "no '" + std::string(header) + "' header";
+    } else if (!onLine(line)) {
+      problem = "bad line " + std::to_string(lineNo);
+    }
+  }
+}
+
+void AtomicFile::setAside(const std::string& path, const std::string& what,
+                          const std::string& problem, const std::string& then) {
+  const std::string aside = path + ".damaged";
+  if (std::rename(path.c_str(), aside.c_str()) == 0)
+    Log::warning(what + " " + path + " is damaged (" + problem + "); moved to " + aside + ", " +
+                 then);
+  else
+    Log::warning(what + " " + path + " is damaged (" + problem + ") and could not be moved to " +
+                 aside + " (" + errorText(errno) + "), " + then);
 }

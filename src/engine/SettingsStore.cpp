@@ -25,11 +25,20 @@ Settings& fallback() {
 void appendEscaped(std::string& out, std::string_view s) {
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '=': out += "\\="; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '=':
+        out += "\\=";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -55,11 +64,20 @@ bool parseLine(std::string_view line, std::string& key, Value& value) {
     if (c == '\\') {
       if (++i == line.size()) return false;
       switch (line[i]) {
-        case '\\': c = '\\'; break;
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case '=': c = '='; break;
-        default: return false;
+        case '\\':
+          c = '\\';
+          break;
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case '=':
+          c = '=';
+          break;
+        default:
+          return false;
       }
     } else if (c == '=') {
       if (sawEquals) return false;
@@ -85,12 +103,13 @@ bool parseLine(std::string_view line, std::string& key, Value& value) {
       value = v;
       return true;
     }
-    case 's': value = std::move(text); return true;
-    default: return false;
+    case 's':
+      value = std::move(text);
+      return true;
+    default:
+      return false;
   }
 }
-
-std::string errorText(int err) { return std::strerror(err); }
 
 }  // namespace
 
@@ -111,45 +130,18 @@ void SettingsStore::load() {
   if (AtomicFile::read(path_, content, problem) == AtomicFile::ReadResult::Missing) return;
 
   std::map<std::string, Value> parsed;
-  if (problem.empty()) {
-    std::string_view rest = content;
-    for (int lineNo = 1; problem.empty() && !rest.empty(); ++lineNo) {
-      const size_t nl = rest.find('\n');
-      if (nl == std::string_view::npos) {
-        problem = "line " + std::to_string(lineNo) + " cut off";
-        break;
-      }
-      const std::string_view line = rest.substr(0, nl);
-      rest.remove_prefix(nl + 1);
-      if (lineNo == 1) {
-        if (line != kHeader) problem = "no '" + std::string(kHeader) + "' header";
-        continue;
-      }
-      std::string key;
-      Value value;
-      if (!parseLine(line, key, value)) {
-        problem = "bad line " + std::to_string(lineNo);
-        break;
-      }
-      parsed[std::move(key)] = std::move(value);
-    }
-    if (problem.empty() && content.empty()) problem = "empty";
-  }
-
+  AtomicFile::readLines(content, kHeader, problem, [&](std::string_view line) {
+    std::string key;
+    Value value;
+    if (!parseLine(line, key, value)) return false;
+    parsed[std::move(key)] = std::move(value);
+    return true;
+  });
   if (problem.empty()) {
     entries_ = std::move(parsed);
     return;
   }
-  // Keep the damaged file for inspection instead of silently overwriting it on the next save.
-  const std::string aside = path_ + ".damaged";
-  if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-    Log::warning("settings file " + path_ + " is damaged (" + problem + "); moved to " + aside +
-                 ", starting with defaults");
-  } else {
-    Log::warning("settings file " + path_ + " is damaged (" + problem +
-                 ") and could not be moved to " + aside + " (" + errorText(errno) +
-                 "), starting with defaults");
-  }
+  AtomicFile::setAside(path_, "settings file", problem, "starting with defaults");
 }
 
 bool SettingsStore::has(const std::string& key) const { return entries_.count(key) != 0; }

@@ -83,46 +83,26 @@ void LevelProfile::load() {
 
   std::set<std::string> completed;
   std::map<std::pair<std::string, std::string>, bool> properties;
-  if (problem.empty() && content.empty()) problem = "empty";
-  std::string_view rest = content;
   std::vector<std::string> parts;
-  for (int lineNo = 1; problem.empty() && !rest.empty(); ++lineNo) {
-    const size_t nl = rest.find('\n');
-    if (nl == std::string_view::npos) {
-      problem = "line " + std::to_string(lineNo) + " cut off";
-      break;
-    }
-    const std::string_view line = rest.substr(0, nl);
-    rest.remove_prefix(nl + 1);
-    if (lineNo == 1) {
-      if (line != kHeader) problem = "no '" + std::string(kHeader) + "' header";
-      continue;
-    }
+  AtomicFile::readLines(content, kHeader, problem, [&](std::string_view line) {
     const bool shaped = line.size() >= 3 && line[1] == ' ' && splitFields(line.substr(2), parts);
     if (shaped && line[0] == 'c' && parts.size() == 1 && !parts[0].empty()) {
       completed.insert(parts[0]);
-    } else if (shaped && line[0] == 'p' && parts.size() == 3 && !parts[0].empty() &&
-               !parts[1].empty() && (parts[2] == "0" || parts[2] == "1")) {
-      properties[{parts[0], parts[1]}] = parts[2] == "1";
-    } else {
-      problem = "bad line " + std::to_string(lineNo);
+      return true;
     }
-  }
-
+    if (shaped && line[0] == 'p' && parts.size() == 3 && !parts[0].empty() && !parts[1].empty() &&
+        (parts[2] == "0" || parts[2] == "1")) {
+      properties[{parts[0], parts[1]}] = parts[2] == "1";
+      return true;
+    }
+    return false;
+  });
   if (problem.empty()) {
     completed_ = std::move(completed);
     properties_ = std::move(properties);
     return;
   }
-  // Kept for inspection instead of being overwritten by the next change.
-  const std::string aside = path_ + ".damaged";
-  if (std::rename(path_.c_str(), aside.c_str()) == 0)
-    Log::warning("level progress file " + path_ + " is damaged (" + problem + "); moved to " +
-                 aside + ", starting with no progress");
-  else
-    Log::warning("level progress file " + path_ + " is damaged (" + problem +
-                 ") and could not be moved to " + aside + " (" + std::strerror(errno) +
-                 "), starting with no progress");
+  AtomicFile::setAside(path_, "level progress file", problem, "starting with no progress");
 }
 
 bool LevelProfile::boolProperty(const std::string& level, const std::string& property) const {
