@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "core/Time.h"
 #include "engine/headless/PlayRunner.h"
 #include "platform/input.h"
@@ -376,31 +377,15 @@ steps:
   EXPECT_NE(traces[0], traces[2]);  // the seed reaches the game's random draws
 }
 
-namespace {
-// Runs the program from the source folder; the exit status and everything it printed.
-int runProgram(const std::string& args, std::string& output) {
-  std::string cmd = std::string("cd '") + CRANESIM_SOURCE_DIR + "' && '" + CRANESIM_BINARY + "' " +
-                    args + " 2>&1";
-  output.clear();
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
-
 TEST(CranesimProgramTest, PlaysTheSampleAndRefusesAMisspeltSceneField) {
   std::string out;
-  EXPECT_EQ(runProgram("--headless --play assets/plays/sample.yaml", out), 0) << out;
+  EXPECT_EQ(runCranesim("--headless --play assets/plays/sample.yaml", out), 0) << out;
 
   std::string dataDir = tempPath("program-data");
-  EXPECT_EQ(runProgram("--headless --scene tests/engine/headless/fixtures/misspelt_field.yaml "
-                       "--data-dir '" +
-                           dataDir + "'",
-                       out),
+  EXPECT_EQ(runCranesim("--headless --scene tests/engine/headless/fixtures/misspelt_field.yaml "
+                        "--data-dir '" +
+                            dataDir + "'",
+                        out),
             2)
       << out;
   EXPECT_NE(out.find("tests/engine/headless/fixtures/misspelt_field.yaml:10:9:"), std::string::npos)
