@@ -475,6 +475,15 @@ std::string PlayRunner::subject(const PlayCheck& c) const {
 
 PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, std::string& why,
                                          PlayMark& at) {
+  // A reading compared with the check's value; a bad comparison points at the value.
+  auto judge = [&](const PlayReading& r) {
+    got = r.describe();
+    Cmp cmp = compare(r, c, why);
+    at = c.value.mark;
+    return cmp == Cmp::Holds   ? Verdict::Holds
+           : cmp == Cmp::Fails ? Verdict::Fails
+                               : Verdict::Invalid;
+  };
   switch (c.subject) {
     case PlayCheck::Subject::Object: {
       Node* n = findNode(c.target, why);
@@ -488,12 +497,7 @@ PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, s
         at = c.target.memberMark;
         return Verdict::Invalid;
       }
-      got = r.describe();
-      Cmp cmp = compare(r, c, why);
-      at = c.value.mark;
-      return cmp == Cmp::Holds   ? Verdict::Holds
-             : cmp == Cmp::Fails ? Verdict::Fails
-                                 : Verdict::Invalid;
+      return judge(r);
     }
     case PlayCheck::Subject::Log: {
       const auto& lines = Log::lines();
@@ -523,12 +527,7 @@ PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, s
         // An integer entry reads exactly as an integer.
         if (std::floor(f) == f && std::fabs(f) < 2.0e9f) r.number = st.getInt(c.name);
       }
-      got = r.describe();
-      Cmp cmp = compare(r, c, why);
-      at = c.value.mark;
-      return cmp == Cmp::Holds   ? Verdict::Holds
-             : cmp == Cmp::Fails ? Verdict::Fails
-                                 : Verdict::Invalid;
+      return judge(r);
     }
     case PlayCheck::Subject::Scene: {
       std::string name = game_->activeSceneName();
@@ -551,8 +550,8 @@ PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, s
       }
       bool want = false;
       c.value.asBool(want);
-      bool is = c.property.empty() ? levels.isCompleted(c.name)
-                                   : levels.boolProperty(c.name, c.property);
+      bool is =
+          c.property.empty() ? levels.isCompleted(c.name) : levels.boolProperty(c.name, c.property);
       got = is ? "true" : "false";
       return is == want ? Verdict::Holds : Verdict::Fails;
     }
