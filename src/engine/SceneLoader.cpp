@@ -27,6 +27,10 @@
 // instance's `prefab:` value. The node must be the first of its name at each level and the
 // component the first of its type there (what `set:` reaches); otherwise the field is an error in
 // the prefab. A template with needs cannot be instantiated from code (logged; nothing is built).
+// Scene root paths: "/A/B" names a node from the root of the scene the file ends up in (in a scene
+// the same as "A/B"). In a prefab it is no need: each scene it is placed in resolves it with its
+// other references, and one it lacks is an error at the prefab's line. Instantiated from code, it
+// names the scene as it is then; a copy that misses one is not built (logged).
 //
 // Field values, by the field's registered kind:
 //   bool true | false          int a whole number        float a number
@@ -167,6 +171,7 @@ struct SceneLoader::Impl {
     CurrentSceneGuard current(&scratch);
     scratch.impl().beginLoad();
     SceneLoaderBuilder b(scratch, errors);
+    b.skipSceneRootPaths();  // each scene the prefab goes into checks those
     b.buildPrefab(t, nullptr, nullptr);
     b.resolve();
   }
@@ -231,11 +236,18 @@ Node* SceneLoader::instantiate(Scene& scene, const Template& t, Vec3 position, Q
                fields + "); nothing built");
     return nullptr;
   }
+  LoadErrors errors;
+  SceneLoaderBuilder b(scene, errors);
+  // "/X" paths name nodes of this scene as it is now; a copy that misses one is not built at all.
+  if (!b.sceneRootPathsResolve(*t.data)) {
+    for (auto& e : errors) Log::error("instantiate: " + e.text());
+    Log::error("instantiate: prefab '" + t.data->path +
+               "' names nodes the scene does not have; nothing built");
+    return nullptr;
+  }
   auto& impl = scene.impl();
   bool wasLoading = impl.loading;
   impl.beginLoad();
-  LoadErrors errors;
-  SceneLoaderBuilder b(scene, errors);
   SceneLoaderBuilder::Pose pose{position, rotation};
   Node* root = b.buildPrefab(*t.data, parent, &pose);
   b.resolve();

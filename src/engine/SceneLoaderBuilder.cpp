@@ -62,6 +62,9 @@ Component* firstOfType(Node* n, const TypeDesc* type) {
   return nullptr;
 }
 
+// "/X" names a node from the root of the scene the file ends up in, whichever file holds it.
+bool fromSceneRoot(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
 std::string refTypeName(const FieldDesc& f) {
   return f.refType ? TypeRegistry::get().nameOf(*f.refType) : "component of the field's type";
 }
@@ -98,6 +101,10 @@ Node* SceneLoaderBuilder::build(const LoadNode& spec, Node* parent, const Scope*
     if (spec.prefab && !spec.prefab->roots.empty()) {
       Scope& inner = scopes_.emplace_back();
       inner.file = &spec.prefab->file;
+      inner.via = (scope->file ? *scope->file : std::string()) + ":" +
+                  std::to_string(spec.prefabMark.line) + ":" +
+                  std::to_string(spec.prefabMark.column) +
+                  (scope->via.empty() ? "" : ", " + scope->via);
       rootOf.push_back(&inner);
       return build(spec.prefab->roots.front(), parent, &inner, std::move(all), std::move(outer),
                    std::move(rootOf), pose);
@@ -205,12 +212,44 @@ void SceneLoaderBuilder::resolve() {
   pending_.clear();
 }
 
+bool SceneLoaderBuilder::sceneRootPathsResolve(const TemplateData& t) {
+  size_t before = errors_.size();
+  if (!t.roots.empty()) {
+    Scope& s = scopes_.emplace_back();
+    s.file = &t.file;
+    checkSceneRootPaths(t.roots.front(), s);
+  }
+  return errors_.size() == before;
+}
+
+void SceneLoaderBuilder::checkSceneRootPaths(const LoadNode& n, const Scope& s) {
+  // Every value is looked at, even one an outer `set:` replaces: cheap, and never too lenient.
+  auto check = [&](const LoadField& f, const Scope& in) {
+    apply(*f.field, nullptr, f.value, in, "field '" + f.field->name + "' of " + f.owner->name);
+  };
+  if (n.isInstance) {
+    for (const LoadOverride& o : n.overrides)
+      for (const LoadField& f : o.fields) check(f, s);
+    if (n.prefab && !n.prefab->roots.empty()) {
+      Scope& inner = scopes_.emplace_back();
+      inner.file = &n.prefab->file;
+      checkSceneRootPaths(n.prefab->roots.front(), inner);
+    }
+    return;
+  }
+  for (const LoadComponent& c : n.components)
+    for (const LoadField& f : c.fields) check(f, s);
+  for (const LoadNode& c : n.children) checkSceneRootPaths(c, s);
+}
+
 Node* SceneLoaderBuilder::find(const Scope& s, const std::string& path, bool& hidden) const {
   hidden = false;
-  Node* cur = s.isScene ? nullptr : s.root;
+  bool sceneRoot = s.isScene || fromSceneRoot(path);
+  Node* cur = sceneRoot ? nullptr : s.root;
   if (path.empty()) return cur;
-  const std::vector<Node*>* level = s.isScene ? &scene_.roots() : &cur->children();
+  const std::vector<Node*>* level = sceneRoot ? &scene_.roots() : &cur->children();
   std::string_view rest = path;
+  if (fromSceneRoot(path)) rest.remove_prefix(1);
   for (;;) {
     size_t slash = rest.find('/');
     std::string_view part = rest.substr(0, slash);
@@ -232,17 +271,34 @@ Node* SceneLoaderBuilder::find(const Scope& s, const std::string& path, bool& hi
   }
 }
 
+// `at` null: only check what "/X" paths name, writing nothing.
 bool SceneLoaderBuilder::apply(const FieldDesc& f, void* at, const LoadDatum& d, const Scope& s,
                                const std::string& ctx) {
   using Form = LoadDatum::Form;
+  if (d.form == Form::List && !at) {
+    bool ok = true;
+    for (const LoadDatum& i : d.items) ok &= apply(*f.element, nullptr, i, s, ctx);
+    return ok;
+  }
   // Forms that name a node find it first.
   Node* node = nullptr;
-  if (d.form == Form::NodePath || d.form == Form::ComponentAt || d.form == Form::RendererMaterial ||
-      d.form == Form::Call) {
+  bool named = d.form == Form::NodePath || d.form == Form::ComponentAt ||
+               d.form == Form::RendererMaterial || d.form == Form::Call;
+  bool sceneRoot = named && fromSceneRoot(d.path);
+  // The prefab check leaves "/X" to each scene; a dry check (at null) looks at nothing else.
+  if (sceneRoot ? skipSceneRoot_ : !at) return true;
+  // A prefab's reach into its scene fails per scene: say which instance brought it there.
+  std::string through =
+      sceneRoot && !s.via.empty() ? " (through the instance at " + s.via + ")" : "";
+  auto fail = [&](const std::string& message) {
+    error(s, d.mark, ctx + ": " + message + through);
+    return false;
+  };
+  if (named) {
     bool hidden = false;
     node = find(s, d.path, hidden);
     if (!node) {
-      if (!hidden) error(s, d.mark, ctx + ": no node '" + d.path + "'");
+      if (!hidden) fail("no node '" + d.path + "'");
       return false;
     }
   }
@@ -288,46 +344,34 @@ bool SceneLoaderBuilder::apply(const FieldDesc& f, void* at, const LoadDatum& d,
       return true;
     case Form::NodePath: {
       if (f.kind == FieldKind::NodeRef) {
-        *static_cast<Ref<Node>*>(at) = Ref<Node>(node);
+        if (at) *static_cast<Ref<Node>*>(at) = Ref<Node>(node);
         return true;
       }
       for (auto& comp : node->components())
         if (!comp->destroyed() && f.castComponent(comp.get())) {
-          f.assignComponent(at, comp.get());
+          if (at) f.assignComponent(at, comp.get());
           return true;
         }
-      error(s, d.mark, ctx + ": no " + refTypeName(f) + " on '" + d.path + "'");
-      return false;
+      return fail("no " + refTypeName(f) + " on '" + d.path + "'");
     }
     case Form::ComponentAt: {
       Component* found = firstOfType(node, d.component);
-      if (!found) {
-        error(s, d.mark, ctx + ": no " + d.component->name + " on '" + d.path + "'");
-        return false;
-      }
-      if (!f.castComponent(found)) {
-        error(s, d.mark,
-              ctx + ": the " + d.component->name + " on '" + d.path + "' is no " + refTypeName(f));
-        return false;
-      }
-      f.assignComponent(at, found);
+      if (!found) return fail("no " + d.component->name + " on '" + d.path + "'");
+      if (!f.castComponent(found))
+        return fail("the " + d.component->name + " on '" + d.path + "' is no " + refTypeName(f));
+      if (at) f.assignComponent(at, found);
       return true;
     }
     case Form::RendererMaterial: {
       auto* r = node->getComponent<MeshRenderer>();
-      if (!r) {
-        error(s, d.mark, ctx + ": no MeshRenderer on '" + d.path + "'");
-        return false;
-      }
-      *static_cast<std::shared_ptr<Material>*>(at) = r->materialHandle();
+      if (!r) return fail("no MeshRenderer on '" + d.path + "'");
+      if (at) *static_cast<std::shared_ptr<Material>*>(at) = r->materialHandle();
       return true;
     }
     case Form::Call: {
       Component* target = firstOfType(node, d.component);
-      if (!target) {
-        error(s, d.mark, ctx + ": no " + d.component->name + " on '" + d.path + "'");
-        return false;
-      }
+      if (!target) return fail("no " + d.component->name + " on '" + d.path + "'");
+      if (!at) return true;
       auto* call = static_cast<MethodCall*>(at);
       call->target = Ref<Component>(target);
       call->method = d.method;

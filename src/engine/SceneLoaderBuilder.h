@@ -25,6 +25,11 @@ class SceneLoaderBuilder {
   Node* buildPrefab(const TemplateData& t, Node* parent, const Pose* pose);
   // Second pass: references, in the order they were met.
   void resolve();
+  // Paths from the scene root ("/X") are left alone: a prefab's one-time check has no scene.
+  void skipSceneRootPaths() { skipSceneRoot_ = true; }
+  // Whether every "/X" path in a template (and the prefabs inside it) names something in the
+  // scene now; what does not goes to `errors`. Builds nothing.
+  bool sceneRootPathsResolve(const TemplateData& t);
 
  private:
   // Where the paths of one file's text start: the scene root, or a prefab copy's root.
@@ -32,6 +37,7 @@ class SceneLoaderBuilder {
     Node* root = nullptr;  // null for the scene
     bool isScene = false;
     const std::string* file = nullptr;
+    std::string via;  // the instance it was built through (FILE:LINE:COLUMN, outward), for messages
   };
   // A `set:` entry on its way down to its node; `next` is the next path segment to match.
   struct Carried {
@@ -54,6 +60,7 @@ class SceneLoaderBuilder {
   bool apply(const FieldDesc& f, void* at, const LoadDatum& d, const Scope& s,
              const std::string& ctx);
   void error(const Scope& s, LoadMark m, std::string message);
+  void checkSceneRootPaths(const LoadNode& n, const Scope& s);
 
   Scene& scene_;
   LoadErrors& errors_;
@@ -62,4 +69,5 @@ class SceneLoaderBuilder {
   // Instances whose prefab could not be read: paths into them are not reported again.
   std::set<const Node*> opaque_;
   std::set<const Node*> unnamed_;  // of those, the ones whose root name is unknown too
+  bool skipSceneRoot_ = false;
 };

@@ -795,7 +795,13 @@ bool SceneLoaderParser::readPath(const YAML::Node& v, const std::string& ctx, st
     error(v, ctx + ": an empty path names no node in a scene");
     return false;
   }
-  for (auto& s : splitPath(out))
+  // A leading '/' starts at the scene root, from a prefab too; the root itself is no node.
+  bool fromRoot = !out.empty() && out.front() == '/';
+  if (out == "/") {
+    error(v, ctx + ": bad path '/'");
+    return false;
+  }
+  for (auto& s : splitPath(fromRoot ? out.substr(1) : out))
     if (s.empty()) {
       error(v, ctx + ": bad path '" + out + "'");
       return false;
