@@ -13,6 +13,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/headless/PropertyAccess.h"
 #include "engine/headless/Trace.h"
+#include "engine/headless/TransformsHash.h"
 #include "engine/levels/LevelService.h"
 #include "engine/ui/UiSystem.h"
 
@@ -469,6 +470,8 @@ std::string PlayRunner::subject(const PlayCheck& c) const {
       return "level \"" + c.name + "\" " +
              (c.property.empty() ? "completed " : "property " + c.property + " ") +
              c.value.describe();
+    case PlayCheck::Subject::TransformsHash:
+      return "transforms_hash " + transformsHashText(c.hash);
   }
   return {};
 }
@@ -554,6 +557,14 @@ PlayRunner::Verdict PlayRunner::evaluate(const PlayCheck& c, std::string& got, s
           c.property.empty() ? levels.isCompleted(c.name) : levels.boolProperty(c.name, c.property);
       got = is ? "true" : "false";
       return is == want ? Verdict::Holds : Verdict::Fails;
+    }
+    case PlayCheck::Subject::TransformsHash: {
+      Scene* scene = game_->scene();
+      uint64_t h = scene ? transformsHash(*scene) : transformsHash({});
+      got = transformsHashText(h);
+      // Shown whether it holds or not: updating a pin after an intended change is a copy.
+      out_ << "play: transforms hash " << got << " at frame " << frames_ << "\n";
+      return h == c.hash ? Verdict::Holds : Verdict::Fails;
     }
   }
   return Verdict::Invalid;

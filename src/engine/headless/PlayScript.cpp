@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/headless/PropertyAccess.h"
+#include "engine/headless/TransformsHash.h"
 
 namespace {
 // The axes a script may override (those the input layer reads).
@@ -617,10 +618,10 @@ class Parser {
       error(s, ctx + " takes a map ({object: ..., property: ..., equals: ...}, {log: ...}, ...)");
       return false;
     }
-    std::initializer_list<const char*> all = {"object",     "component", "field",     "property",
-                                              "equals",     "near",      "tol",       "below",
-                                              "above",      "log",       "setting",   "scene",
-                                              "time_scale", "level",     "completed", "max_frames"};
+    std::initializer_list<const char*> all = {
+        "object",     "component", "field",     "property",   "equals",         "near",
+        "tol",        "below",     "above",     "log",        "setting",        "scene",
+        "time_scale", "level",     "completed", "max_frames", "transforms_hash"};
     Entries m;
     if (!entries(s.value, ctx, all, m)) return false;
     bool ok = true;
@@ -636,11 +637,13 @@ class Parser {
       ok = false;
     }
     int subjects = 0;
-    for (const char* k : {"object", "log", "setting", "scene", "time_scale", "level"})
+    for (const char* k :
+         {"object", "log", "setting", "scene", "time_scale", "level", "transforms_hash"})
       subjects += m.has(k);
     if (subjects != 1) {
-      error(s.value,
-            ctx + " names one thing to check: object, log, setting, scene, time_scale or level");
+      error(s.value, ctx +
+                         " names one thing to check: object, log, setting, scene, time_scale, "
+                         "level or transforms_hash");
       return false;
     }
     // Keys that belong to another kind of check.
@@ -688,8 +691,9 @@ class Parser {
       const Entry* done = m.find("completed");
       const Entry* property = m.find("property");
       if ((done != nullptr) == (property != nullptr)) {
-        error(s.value, "a level check takes `completed: true|false` or `property: NAME` with "
-                       "`equals: true|false`");
+        error(s.value,
+              "a level check takes `completed: true|false` or `property: NAME` with "
+              "`equals: true|false`");
         return false;
       }
       const Entry* value = done ? done : m.find("equals");
@@ -710,6 +714,22 @@ class Parser {
       bool b;
       if (!literal(*value, value->key, c.value) || !c.value.asBool(b)) {
         error(*value, value->key + " takes true or false");
+        return false;
+      }
+      return ok;
+    }
+    if (auto* e = m.find("transforms_hash")) {
+      c.subject = PlayCheck::Subject::TransformsHash;
+      c.op = PlayCheck::Op::Equals;
+      only("transforms_hash", {"transforms_hash"});
+      // Pinned at a moment, not waited for: a pose that only passes through a value is no pin.
+      if (until) {
+        error(e->keyNode, "transforms_hash goes with expect");
+        return false;
+      }
+      if (!literal(*e, "transforms_hash", c.value) || c.value.form != PlayLiteral::Form::Scalar ||
+          !parseTransformsHash(c.value.text, c.hash)) {
+        error(*e, "transforms_hash takes 16 hex digits (\"1f2e3d4c5b6a7980\")");
         return false;
       }
       return ok;

@@ -49,15 +49,16 @@ struct PlayTarget {
 
 // What an `until` waits for or an `expect` checks.
 struct PlayCheck {
-  enum class Subject { Object, Log, Setting, Scene, TimeScale, Level };
+  enum class Subject { Object, Log, Setting, Scene, TimeScale, Level, TransformsHash };
   enum class Op { Equals, Near, Below, Above, Present };  // Present: log lines
   Subject subject = Subject::Object;
   Op op = Op::Present;
-  PlayTarget target;  // Object
-  std::string name;   // Log: the line; Setting: the key; Scene: the scene name; Level: the level
+  PlayTarget target;     // Object
+  std::string name;      // Log: the line; Setting: the key; Scene: the scene name; Level: the level
   std::string property;  // Level: a named property of the profile; empty: its completion
   PlayMark nameMark;     // Level: of the level's name
-  PlayLiteral value;  // what Equals / Near / Below / Above compare with
+  uint64_t hash = 0;     // TransformsHash: the pinned value
+  PlayLiteral value;     // what Equals / Near / Below / Above compare with
   double tol = 0;
   int maxFrames = 0;  // until
   PlayMark mark;      // of the step

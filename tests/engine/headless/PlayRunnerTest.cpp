@@ -292,6 +292,13 @@ TEST(PlayRunnerTest, InvalidStepsExitTwoAtTheirLineAndColumn) {
       {"expect: {level: \"9\", completed: true}", "\"9\"",
        "no level named \"9\" in the level list"},
       {"until: {log: ready}", "{log", "until needs `max_frames:`"},
+      {"expect: {transforms_hash: \"1f2e3d4c5b6a798\"}", "\"1f2e",
+       "transforms_hash takes 16 hex digits"},
+      {"expect: {transforms_hash: 1f2e3d4c5b6a798g}", "1f2e",
+       "transforms_hash takes 16 hex digits"},
+      {"expect: {transforms_hash: [1, 2]}", "[1", "transforms_hash takes 16 hex digits"},
+      {"until: {transforms_hash: 1f2e3d4c5b6a7980, max_frames: 5}", "transforms_hash",
+       "transforms_hash goes with expect"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -323,6 +330,40 @@ steps:
                            ":3: expected Turntable localEuler.y above 1 within 7 frames, got 0"),
             std::string::npos)
       << never.out;
+}
+
+TEST(PlayRunnerTest, ATransformsHashPinsARunAndAWrongPinShowsTheRealValue) {
+  auto script = [](const std::string& pin) {
+    return "scene: probe.yaml\nsteps:\n  - frames: 30\n  - expect: {transforms_hash: \"" + pin +
+           "\"}\n  - frames: 5\n";
+  };
+  // The value the progress line shows, and that the failure names.
+  auto shown = [](const Outcome& o) {
+    const std::string tag = "play: transforms hash ";
+    size_t at = o.out.find(tag);
+    return at == std::string::npos ? std::string() : o.out.substr(at + tag.size(), 16);
+  };
+  const std::string wrong = "0000000000000000";
+  PlayOptions seed5, seed6;
+  seed5.seed = 5;
+  seed6.seed = 6;
+  Outcome first = play(script(wrong), seed5);
+  const std::string real = shown(first);
+  EXPECT_EQ(first.status, PlayRunner::kFailed);
+  EXPECT_EQ(first.frames, 30);
+  ASSERT_EQ(real.find_first_not_of("0123456789abcdef"), std::string::npos) << first.out;
+  ASSERT_EQ(real.size(), 16u) << first.out;
+  EXPECT_NE(
+      first.out.find(kScript + ":4: expected transforms_hash " + wrong + ", got " + real + "\n"),
+      std::string::npos)
+      << first.out;
+
+  EXPECT_EQ(shown(play(script(wrong), seed5)), real);
+  EXPECT_NE(shown(play(script(wrong), seed6)), real);  // the wanderer took other steps
+
+  Outcome pinned = play(script(real), seed5);
+  EXPECT_EQ(pinned.status, 0) << pinned.out;
+  EXPECT_EQ(pinned.frames, 35);
 }
 
 TEST(PlayRunnerTest, MoveWalksAStraightLineOneStepPerFrameAndTheTraceRecordsIt) {
