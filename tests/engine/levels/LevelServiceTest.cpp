@@ -97,9 +97,9 @@ TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
   EXPECT_EQ(colour("test-goal"), screen->completedColor);
   EXPECT_EQ(colour("test-zones"), screen->openColor);
   EXPECT_EQ(colour("test-cycle"), screen->lockedColor);
-  // Three in a row, left to right.
-  Node* one = game_->scene()->find("Canvas/Levels/test-goal");
-  Node* three = game_->scene()->find("Canvas/Levels/test-cycle");
+  // Three in a row, left to right: the first row holds the list's first three.
+  Node* one = game_->scene()->find("Canvas/Levels/1");
+  Node* three = game_->scene()->find("Canvas/Levels/3");
   EXPECT_LT(one->position().x, three->position().x);
   EXPECT_FLOAT_EQ(one->position().y, three->position().y);
 
