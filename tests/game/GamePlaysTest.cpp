@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,9 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+const char* const kPlayerPlays[] = {"assets/plays/level-1.yaml", "assets/plays/level-2.yaml",
+                                    "assets/plays/level-3.yaml", "assets/plays/level-4.yaml"};
 
 struct ProgramRun {
   int status = -1;  // exit status; -1 when killed or not started
@@ -86,10 +90,24 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
   }
 }
 
-// Each crane level finished by keyboard, its stars recorded by the success panel's button.
-TEST(GamePlaysTest, EveryCraneLevelCanBeFinished) {
-  for (const char* play :
-       {"assets/plays/level-1.yaml", "assets/plays/level-2.yaml", "assets/plays/level-3.yaml"}) {
+// The plays a player could have made: keys, button hotkeys, the pointer on interface elements and
+// mouse movement, never a `call`, `set` or `move` step. Each finishes its level (its stars recorded
+// by the success panel's button) and pins the final transforms.
+TEST(GamePlaysTest, EveryLevelCanBeFinishedWithPlayerInputAlone) {
+  for (const char* play : kPlayerPlays) {
+    std::istringstream lines(readFile(play));
+    bool pinned = false;
+    int lineNo = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++lineNo;
+      const size_t at = line.find_first_not_of(" -{");
+      if (at == std::string::npos || line[at] == '#') continue;
+      for (const char* step : {"call:", "set:", "move:"})
+        EXPECT_NE(line.compare(at, std::strlen(step), step), 0)
+            << play << ":" << lineNo << ": a player cannot do '" << step << "'";
+      pinned = pinned || line.find("transforms_hash:") != std::string::npos;
+    }
+    EXPECT_TRUE(pinned) << play << " pins no transforms_hash";
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
