@@ -8,8 +8,9 @@ if [ $# -ne 1 ]; then
 fi
 build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
-# With a display the game opens in a window; without one the scripted demo plays headless.
+# With a display the game opens on the main menu in a window; without one the demo plays
+# headless (menu, level selection, level "1" finished), printing its progress.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/cranesim" --headless --play assets/plays/crane-basics.yaml
+  exec "$build/cranesim" --headless --play assets/plays/demo.yaml
 fi
 exec "$build/cranesim"
