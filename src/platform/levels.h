@@ -8,6 +8,7 @@ struct LevelInfo {
   std::string name;        // as the level list and the profile name it
   std::string scene;       // the build scene it plays in
   std::string unlockedBy;  // the level whose completion unlocks it; empty: always open
+  bool listed = true;      // shown on the level-select screen
 };
 
 class Levels {

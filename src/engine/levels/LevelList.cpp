@@ -68,9 +68,12 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
         hasScene = readText(file, value, "scene", level.scene, errors);
       } else if (key == "unlocked_by") {
         if (readText(file, value, "unlocked_by", level.unlockedBy, errors)) unlock = value;
+      } else if (key == "listed") {
+        if (!YAML::convert<bool>::decode(value, level.listed))
+          errors.push_back(yamlErrorAt(file, value, "`listed:` takes true or false"));
       } else {
-        errors.push_back(yamlErrorAt(file, it->first,
-                                     "unknown level key '" + key + "' (name, scene, unlocked_by)"));
+        errors.push_back(yamlErrorAt(
+            file, it->first, "unknown level key '" + key + "' (name, scene, unlocked_by, listed)"));
       }
     }
     if (!entry["name"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `name:`"));

@@ -7,7 +7,8 @@
 //     - {name: "2", scene: counted-zones, unlocked_by: "1"}
 //
 // Each level has a unique, non-empty name and a scene; `unlocked_by` names another level of the
-// list whose completion opens this one (left out: always open).
+// list whose completion opens this one (left out: always open). `listed: false` keeps a level off
+// the level-select screen; it still loads by name and keeps its progress.
 #include <string>
 #include <vector>
 

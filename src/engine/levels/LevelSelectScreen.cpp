@@ -30,7 +30,7 @@ void LevelSelectScreen::onCreate() {
   const std::string current = levels.currentLevelName();
   std::vector<const LevelInfo*> shown;
   for (const LevelInfo& l : levels.levels())
-    if (l.name != current) shown.push_back(&l);
+    if (l.listed && l.name != current) shown.push_back(&l);
   if (shown.empty()) return;
 
   const int cols = std::max(1, columns);

@@ -91,9 +91,11 @@ TEST(LevelListTest, ReadsTheLevelsInOrder) {
       parseLevelList("levels:\n"
                      "  - {name: Level Select, scene: Level Selects}\n"
                      "  - {name: \"1\", scene: one}\n"
-                     "  - {name: \"2\", scene: two, unlocked_by: \"1\"}\n",
+                     "  - {name: \"2\", scene: two, unlocked_by: \"1\", listed: false}\n",
                      "levels.yaml", levels, errors));
   ASSERT_EQ(levels.size(), 3u);
+  EXPECT_TRUE(levels[1].listed);
+  EXPECT_FALSE(levels[2].listed);
   EXPECT_EQ(levels[0].name, "Level Select");
   EXPECT_EQ(levels[0].scene, "Level Selects");
   EXPECT_EQ(levels[2].unlockedBy, "1");
@@ -112,13 +114,14 @@ TEST(LevelListTest, ReportsEachProblemWhereItIs) {
       {"levels:\n  - {name: a, scene: s, unlocked_by: b}\n", ":2:", "no level named \"b\""},
       {"levels:\n  - {name: a, scene: s, unlocked_by: a}\n", ":2:", "cannot unlock itself"},
       {"levels:\n  - {name: \"\", scene: s}\n", ":2:", "non-empty text"},
+      {"levels:\n  - {name: a, scene: s, listed: maybe}\n", ":2:", "takes true or false"},
       {"levels: {a: b}\n", ":1:", "takes a list"},
       {"level:\n  - {name: a, scene: s}\n", ":1:", "unknown key 'level'"},
       {"levels: [\n", ":", ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<LevelInfo> levels = {{"kept", "kept", ""}};
+    std::vector<LevelInfo> levels = {{"kept", "kept", "", true}};
     LoadErrors errors;
     EXPECT_FALSE(parseLevelList(c.text, "levels.yaml", levels, errors));
     ASSERT_FALSE(errors.empty());

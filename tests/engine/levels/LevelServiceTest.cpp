@@ -74,19 +74,20 @@ TEST_F(LevelServiceTest, LevelsUnlockWhenTheLevelNamedForThemIsCompleted) {
 }
 
 TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
-  levels().setCompleted("test-goal");
-  levels().setBoolProperty("test-goal", "star_1", true);
-  levels().setBoolProperty("test-goal", "star_2", true);
-  levels().setBoolProperty("test-goal", "star_4", true);  // not after a gap
+  levels().setCompleted("1");
+  levels().setBoolProperty("1", "star_1", true);
+  levels().setBoolProperty("1", "star_2", true);
+  levels().setBoolProperty("1", "star_4", true);  // not after a gap
   load("Level Selects");
   frames(1);
   EXPECT_EQ(game_->scene()->find("Canvas/Levels/Level Select"), nullptr) << "not its own button";
-  EXPECT_EQ(text("Canvas/Levels/test-goal/Name"), "test-goal");
-  EXPECT_EQ(text("Canvas/Levels/test-goal/Stars"), "Stars: 2");
-  EXPECT_EQ(text("Canvas/Levels/test-goal/Status"), "Completed");
-  EXPECT_EQ(text("Canvas/Levels/test-zones/Stars"), "Stars: 0");
-  EXPECT_EQ(text("Canvas/Levels/test-zones/Status"), "");
-  EXPECT_EQ(text("Canvas/Levels/test-cycle/Status"), "Locked");
+  EXPECT_EQ(game_->scene()->find("Canvas/Levels/test-goal"), nullptr) << "listed: false";
+  EXPECT_EQ(text("Canvas/Levels/1/Name"), "1");
+  EXPECT_EQ(text("Canvas/Levels/1/Stars"), "Stars: 2");
+  EXPECT_EQ(text("Canvas/Levels/1/Status"), "Completed");
+  EXPECT_EQ(text("Canvas/Levels/2/Stars"), "Stars: 0");
+  EXPECT_EQ(text("Canvas/Levels/2/Status"), "");
+  EXPECT_EQ(text("Canvas/Levels/3/Status"), "Locked");
   auto* screen = game_->scene()->find("Canvas/Levels")->getComponent<LevelSelectScreen>();
   auto colour = [&](const char* level) {
     return game_->scene()
@@ -94,19 +95,19 @@ TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
         ->getComponent<Image>()
         ->color;
   };
-  EXPECT_EQ(colour("test-goal"), screen->completedColor);
-  EXPECT_EQ(colour("test-zones"), screen->openColor);
-  EXPECT_EQ(colour("test-cycle"), screen->lockedColor);
+  EXPECT_EQ(colour("1"), screen->completedColor);
+  EXPECT_EQ(colour("2"), screen->openColor);
+  EXPECT_EQ(colour("3"), screen->lockedColor);
   // Three in a row, left to right: the first row holds the list's first three.
   Node* one = game_->scene()->find("Canvas/Levels/1");
   Node* three = game_->scene()->find("Canvas/Levels/3");
   EXPECT_LT(one->position().x, three->position().x);
   EXPECT_FLOAT_EQ(one->position().y, three->position().y);
 
-  click("Canvas/Levels/test-cycle");
+  click("Canvas/Levels/3");
   EXPECT_EQ(game_->activeSceneName(), "Level Selects") << "a locked level does not load";
-  click("Canvas/Levels/test-zones");
-  EXPECT_EQ(game_->activeSceneName(), "counted-zones");
+  click("Canvas/Levels/2");
+  EXPECT_EQ(game_->activeSceneName(), "2");
 }
 
 TEST_F(LevelServiceTest, AGameRefusesALevelListThatNamesNoSceneOfTheBuild) {
