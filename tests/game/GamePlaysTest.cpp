@@ -16,9 +16,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-const char* const kPlayerPlays[] = {"assets/plays/demo.yaml", "assets/plays/level-1.yaml",
+const char* const kPlayerPlays[] = {"assets/plays/demo.yaml",    "assets/plays/level-1.yaml",
                                     "assets/plays/level-2.yaml", "assets/plays/level-3.yaml",
-                                    "assets/plays/level-4.yaml"};
+                                    "assets/plays/level-4.yaml", "assets/plays/serbest-tour.yaml"};
 
 struct ProgramRun {
   int status = -1;  // exit status; -1 when killed or not started
