@@ -52,6 +52,8 @@ TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
   std::ofstream(script) << "scene: " CRANESIM_SOURCE_DIR "/assets/scenes/crane-test.yaml\n"
                         << R"(steps:
   - set: {object: CraneTruck, component: CraneController, field: onOffCrane_Bool, value: true}
+  # Only the engine loop: the hydraulic whine would add its own zero crossings to the estimate.
+  - set: {object: CraneTruck/HydraulicSound, component: MotionSound, field: volume, value: 0}
   - tap: U
   - frames: 30
   - call: {object: CraneTruck, component: AudioSource, method: play}
