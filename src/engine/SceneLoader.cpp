@@ -273,6 +273,26 @@ void flatten(const std::string& prefix, const YAML::Node& n,
   }
 }
 
+// A link without a scheme is a page of the game's own, relative to the build file's folder; it
+// becomes a file address, and a page that is not there is an error rather than a dead button.
+void resolveLocalLinks(const std::string& file, const YAML::Node& links, BuildSettings& b,
+                       LoadErrors& errors) {
+  if (!links.IsMap()) return;
+  const std::filesystem::path base = std::filesystem::absolute(file).parent_path();
+  for (const auto& kv : links) {
+    const YAML::Node& v = kv.second;
+    if (!v.IsScalar() || v.Scalar().empty() || v.Scalar().find("://") != std::string::npos)
+      continue;
+    std::error_code ec;
+    const auto page = std::filesystem::weakly_canonical(base / v.Scalar(), ec);
+    if (ec || !std::filesystem::is_regular_file(page)) {
+      errors.push_back(yamlErrorAt(file, v, "no page '" + v.Scalar() + "' for this link"));
+      continue;
+    }
+    b.values["links." + kv.first.Scalar()] = "file://" + page.string();
+  }
+}
+
 void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
                 LoadErrors& errors) {
   if (!v.IsSequence()) {
@@ -377,6 +397,7 @@ bool loadBuildSettings(const std::string& file, BuildSettings& out, LoadErrors& 
       else
         flatten(key, kv.second, b.values);
     }
+    resolveLocalLinks(file, root["links"], b, errors);
   } catch (const YAML::Exception& e) {
     errors.push_back({file, e.mark.is_null() ? 0 : e.mark.line + 1,
                       e.mark.is_null() ? 0 : e.mark.column + 1, e.msg});

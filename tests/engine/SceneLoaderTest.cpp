@@ -496,6 +496,20 @@ ads: {banner: b-1}
   EXPECT_EQ(b.values.at("links.rate"), "https://example.org/rate");
   EXPECT_EQ(b.values.at("ads.banner"), "b-1");
 
+  // A link without a scheme is a page beside the build file, opened as a file address.
+  write("help.html", "<html></html>");
+  BuildSettings local;
+  ASSERT_TRUE(loadBuildSettings(write("local.yaml", "links: {help: help.html}\n"), local, errors))
+      << allErrors(errors);
+  EXPECT_EQ(local.values.at("links.help"),
+            "file://" + std::filesystem::weakly_canonical(write("help.html", "")).string());
+  EXPECT_FALSE(
+      loadBuildSettings(write("dead.yaml", "links:\n  help: missing.html\n"), local, errors));
+  ASSERT_EQ(errors.size(), 1u) << allErrors(errors);
+  EXPECT_NE(errors[0].text().find("dead.yaml:2:9: no page 'missing.html'"), std::string::npos)
+      << errors[0].text();
+  errors.clear();
+
   BuildSettings bad;
   std::string file =
       write("bad.yaml", "scenes:\n  - {name: A}\nquality: {names: [Low], default: 4}\n");
