@@ -8,9 +8,11 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Log.h"
 #include "engine/AtomicFile.h"
+#include "engine/EscapedFields.h"
 
 namespace {
 
@@ -20,27 +22,6 @@ Settings* gSettings = nullptr;
 Settings& fallback() {
   static SettingsStore s{""};
   return s;
-}
-
-void appendEscaped(std::string& out, std::string_view s) {
-  for (char c : s) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '=':
-        out += "\\=";
-        break;
-      default:
-        out += c;
-    }
-  }
 }
 
 template <class T>
@@ -54,42 +35,13 @@ bool parseNumber(std::string_view text, T& out) {
 // edited or damaged by hand is caught rather than half read.
 template <class Value>
 bool parseLine(std::string_view line, std::string& key, Value& value) {
-  if (line.size() < 3 || line[1] != ' ') return false;
+  std::vector<std::string> parts;
+  if (line.size() < 3 || line[1] != ' ' || !escapedFields::split(line.substr(2), parts) ||
+      parts.size() != 2)
+    return false;
   const char type = line[0];
-  std::string text;
-  std::string* out = &key;
-  bool sawEquals = false;
-  for (size_t i = 2; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '\\') {
-      if (++i == line.size()) return false;
-      switch (line[i]) {
-        case '\\':
-          c = '\\';
-          break;
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case '=':
-          c = '=';
-          break;
-        default:
-          return false;
-      }
-    } else if (c == '=') {
-      if (sawEquals) return false;
-      sawEquals = true;
-      out = &text;
-      continue;
-    } else if (c == '\r') {
-      return false;
-    }
-    out->push_back(c);
-  }
-  if (!sawEquals) return false;
+  key = std::move(parts[0]);
+  std::string& text = parts[1];
   switch (type) {
     case 'i': {
       int v;
@@ -226,9 +178,9 @@ bool SettingsStore::save() {
     }
     text += type;
     text += ' ';
-    appendEscaped(text, key);
+    escapedFields::append(text, key);
     text += '=';
-    appendEscaped(text, shown);
+    escapedFields::append(text, shown);
     text += '\n';
   }
 

@@ -8,65 +8,10 @@
 
 #include "core/Log.h"
 #include "engine/AtomicFile.h"
+#include "engine/EscapedFields.h"
 
 namespace {
 constexpr std::string_view kHeader = "cranesim-levels 1";
-
-void appendEscaped(std::string& out, std::string_view s) {
-  for (char c : s) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '=':
-        out += "\\=";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-// Splits the text after "c " or "p " at its unescaped '=' signs, unescaping each part. Anything
-// the writer would not produce is rejected, so a damaged file is caught rather than half read.
-bool splitFields(std::string_view text, std::vector<std::string>& parts) {
-  parts.assign(1, std::string());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      if (++i == text.size()) return false;
-      switch (text[i]) {
-        case '\\':
-          c = '\\';
-          break;
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case '=':
-          c = '=';
-          break;
-        default:
-          return false;
-      }
-    } else if (c == '=') {
-      parts.emplace_back();
-      continue;
-    } else if (c == '\r') {
-      return false;
-    }
-    parts.back().push_back(c);
-  }
-  return true;
-}
 }  // namespace
 
 LevelProfile::LevelProfile(std::string path) : path_(std::move(path)) {
@@ -85,7 +30,8 @@ void LevelProfile::load() {
   std::map<std::pair<std::string, std::string>, bool> properties;
   std::vector<std::string> parts;
   AtomicFile::readLines(content, kHeader, problem, [&](std::string_view line) {
-    const bool shaped = line.size() >= 3 && line[1] == ' ' && splitFields(line.substr(2), parts);
+    const bool shaped =
+        line.size() >= 3 && line[1] == ' ' && escapedFields::split(line.substr(2), parts);
     if (shaped && line[0] == 'c' && parts.size() == 1 && !parts[0].empty()) {
       completed.insert(parts[0]);
       return true;
@@ -136,14 +82,14 @@ bool LevelProfile::save() {
   text += '\n';
   for (const std::string& level : completed_) {
     text += "c ";
-    appendEscaped(text, level);
+    escapedFields::append(text, level);
     text += '\n';
   }
   for (const auto& [key, value] : properties_) {
     text += "p ";
-    appendEscaped(text, key.first);
+    escapedFields::append(text, key.first);
     text += '=';
-    appendEscaped(text, key.second);
+    escapedFields::append(text, key.second);
     text += value ? "=1\n" : "=0\n";
   }
   std::string error;
