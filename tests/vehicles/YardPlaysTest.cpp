@@ -3,8 +3,11 @@
 
 #include "RunProgram.h"
 
-TEST(YardPlaysTest, TrailerAndCraneModePlaysHold) {
-  for (const char* play : {"assets/plays/yard-trailer.yaml", "assets/plays/yard-crane-mode.yaml"}) {
+TEST(YardPlaysTest, EveryYardPlayHolds) {
+  for (const char* play :
+       {"assets/plays/yard-trailer.yaml", "assets/plays/yard-crane-mode.yaml",
+        "assets/plays/yard-engine-off.yaml", "assets/plays/yard-stick-release.yaml",
+        "assets/plays/yard-top-speed.yaml"}) {
     SCOPED_TRACE(play);
     std::string out;
     EXPECT_EQ(runCranesim(std::string("--headless --play ") + play, out), 0) << out;
