@@ -85,7 +85,8 @@ fs::path freshDir(const std::string& name) {
 
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
   for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
-                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml"}) {
+                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
+                           "assets/plays/timed-out-to-menu.yaml"}) {
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
