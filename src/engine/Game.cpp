@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 App* gApp = nullptr;
+// The chosen quality preset, by name, so that a build that reorders its presets keeps the choice.
+const std::string kQualityKey = "GraphicsQuality";
 
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/cranesim";
@@ -45,6 +47,7 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
     startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   quality_ = build_.defaultQuality;
+  restoreQuality();
   std::vector<LevelInfo> levels;
   std::string levelsFile = options_.assetsDir + "/levels.yaml";
   errors.clear();
@@ -230,7 +233,23 @@ void Game::setQualityLevel(int index, bool applyExpensiveChanges) {
   if (n == 0) return;
   index = index < 0 ? 0 : (index >= n ? n - 1 : index);
   quality_ = index;
+  settings_->setString(kQualityKey, build_.qualityNames[static_cast<size_t>(index)]);
   if (qualityChanged) qualityChanged(index, applyExpensiveChanges);
+}
+
+void Game::restoreQuality() {
+  const auto& names = build_.qualityNames;
+  if (names.empty() || !settings_->has(kQualityKey)) return;
+  // An entry of another type reads as "", which names no preset.
+  const std::string stored = settings_->getString(kQualityKey);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == stored) {
+      quality_ = static_cast<int>(i);
+      return;
+    }
+  Log::warning(settings_->path() + ": \"" + kQualityKey + "\" holds \"" + stored +
+               "\", not a quality preset of the build; starting at \"" +
+               names[static_cast<size_t>(quality_)] + "\"");
 }
 
 std::string Game::buildSetting(const std::string& keyPath) const {
