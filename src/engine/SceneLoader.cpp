@@ -279,8 +279,8 @@ void flatten(const std::string& prefix, const YAML::Node& n,
 // The link's scheme ("https" of "https://..."), or "" for a path.
 std::string schemeOf(const std::string& link) {
   size_t i = 0;
-  while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) ||
-                             link[i] == '+' || link[i] == '-' || link[i] == '.'))
+  while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) || link[i] == '+' ||
+                             link[i] == '-' || link[i] == '.'))
     ++i;
   if (i == 0 || i >= link.size() || link[i] != ':' ||
       !std::isalpha(static_cast<unsigned char>(link[0])))
@@ -300,9 +300,10 @@ void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& 
     errors.push_back(yamlErrorAt(file, links, "'links' maps link names to addresses"));
     return;
   }
-  const fs::path base = fs::absolute(file).parent_path();
+  // Judged by the path as written: the game's own folders may be links to elsewhere.
+  const fs::path base = fs::absolute(file).lexically_normal().parent_path();
+  const fs::path game = base.parent_path();
   std::error_code ec;
-  const fs::path game = fs::weakly_canonical(base.parent_path(), ec);
   for (const auto& kv : links) {
     const YAML::Node& v = kv.second;
     const std::string name = kv.first.Scalar();
@@ -317,19 +318,21 @@ void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& 
       if ((scheme != "http" && scheme != "https") || link.compare(scheme.size(), 3, "://") != 0 ||
           link.size() == rest || link[rest] == '/')
         errors.push_back(yamlErrorAt(file, v,
-                                     "link '" + name + "' must be an http:// or https:// address "
-                                     "or a page of the game, not '" + link + "'"));
+                                     "link '" + name +
+                                         "' must be an http:// or https:// address "
+                                         "or a page of the game, not '" +
+                                         link + "'"));
+      continue;
+    }
+    const fs::path inside = (base / link).lexically_normal().lexically_relative(game);
+    if (inside.empty() || *inside.begin() == "..") {
+      errors.push_back(yamlErrorAt(file, v,
+                                   "link '" + name + "': page '" + link +
+                                       "' is outside the game's folder " + game.string()));
       continue;
     }
     const fs::path page = fs::weakly_canonical(base / link, ec);
-    const fs::path inside = page.lexically_relative(game);
-    if (ec || inside.empty() || *inside.begin() == "..") {
-      errors.push_back(yamlErrorAt(file, v, "link '" + name + "': page '" + link +
-                                                "' is outside the game's folder " +
-                                                game.string()));
-      continue;
-    }
-    if (!fs::is_regular_file(page, ec)) {
+    if (ec || !fs::is_regular_file(page, ec)) {
       errors.push_back(yamlErrorAt(file, v, "no page '" + link + "' for this link"));
       continue;
     }
@@ -344,8 +347,8 @@ struct RenderSetting {
   bool whole;
 };
 constexpr RenderSetting kRenderSettings[] = {
-    {"shadowMap", 0, 8192, true},        {"msaa", 0, 16, true},
-    {"renderScale", 0.25, 2, false},     {"shadowDistance", 5, 10000, false},
+    {"shadowMap", 0, 8192, true},    {"msaa", 0, 16, true},
+    {"renderScale", 0.25, 2, false}, {"shadowDistance", 5, 10000, false},
     {"maxLights", 0, 16, true},
 };
 

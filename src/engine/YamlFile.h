@@ -42,8 +42,8 @@ inline bool walk(const std::string& file, const YAML::Node& n, std::vector<YAML:
       return false;
     }
   if (path.size() >= static_cast<size_t>(kYamlMaxDepth)) {
-    errors.push_back(yamlErrorAt(file, n,
-                                 "nested deeper than " + std::to_string(kYamlMaxDepth) + " levels"));
+    errors.push_back(
+        yamlErrorAt(file, n, "nested deeper than " + std::to_string(kYamlMaxDepth) + " levels"));
     return false;
   }
   if (++visited > kYamlMaxNodes) {

@@ -43,12 +43,12 @@ void reportUnlockCycles(const std::string& file, const std::vector<LevelInfo>& l
       i = next[i];
     }
     if (i >= 0 && state[i] == 1) {
+      // Named from its first level in the file, each followed by the one that unlocks it.
+      std::vector<int> members(std::find(walk.begin(), walk.end(), i), walk.end());
+      std::rotate(members.begin(), std::min_element(members.begin(), members.end()), members.end());
+      const int first = members.front();
       std::string loop;
-      int first = i;
-      for (auto it = std::find(walk.begin(), walk.end(), i); it != walk.end(); ++it) {
-        loop += (loop.empty() ? "\"" : " -> \"") + levels[*it].name + "\"";
-        first = std::min(first, *it);
-      }
+      for (int m : members) loop += (loop.empty() ? "\"" : " -> \"") + levels[m].name + "\"";
       errors.push_back(yamlErrorAt(file, unlockMarks[first],
                                    "levels unlock each other in a loop, so none of them can "
                                    "open: " +
@@ -110,8 +110,8 @@ void readLevels(const YAML::Node& root, const std::string& file, const BuildSett
     if (!hasName || !hasScene) continue;
     if (build && build->indexOf(level.scene) < 0)
       errors.push_back(yamlErrorAt(file, scene,
-                                   "level \"" + level.name + "\": no scene named \"" +
-                                       level.scene + "\" in the build list"));
+                                   "level \"" + level.name + "\": no scene named \"" + level.scene +
+                                       "\" in the build list"));
     levels.push_back(level);
     unlockMarks.push_back(unlock);
   }
