@@ -44,20 +44,16 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   loader_ = std::make_unique<SceneLoader>(options_.assetsDir);
   LoadErrors errors;
   std::string buildFile = options_.assetsDir + "/build.yaml";
-  if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
-    startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
+  const bool buildRead = !fs::exists(buildFile) || loadBuildSettings(buildFile, build_, errors);
+  startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   quality_ = build_.defaultQuality;
   restoreQuality();
   std::vector<LevelInfo> levels;
   std::string levelsFile = options_.assetsDir + "/levels.yaml";
   errors.clear();
-  if (fs::exists(levelsFile) && !loadLevelList(levelsFile, levels, errors))
+  // Levels name scenes of the build list: without it each would be a false error of their own.
+  if (buildRead && fs::exists(levelsFile) && !loadLevelList(levelsFile, levels, errors, &build_))
     startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
-  for (const LevelInfo& l : levels)
-    if (build_.indexOf(l.scene) < 0)
-      startupErrors_.push_back({levelsFile, 0, 0,
-                                "level \"" + l.name + "\": no scene named \"" + l.scene +
-                                    "\" in the build list"});
   levels_ = std::make_unique<LevelService>(std::move(levels), dataDir_ + "/levels.txt");
   std::string bindingsFile = options_.assetsDir + "/bindings/default.yaml";
   Bindings bindings;

@@ -94,12 +94,11 @@ class Runner : public DesktopWindow::Events {
     std::string file = opt_.assetsDir + "/bindings/default.yaml";
     if (!fs::exists(file)) return 0;
     LoadErrors errors;
-    // The game reads the same file for itself and reports its own parts.
-    if (!::loadBindings(file, bindings_, errors)) errors.clear();
-    if (!loadDesktopBindings(file, desktopBindings_, errors)) {
+    if (!::loadBindings(file, bindings_, errors)) {
       for (auto& e : errors) err_ << e.text() << "\n";
       return kInvalid;
     }
+    desktopBindings_ = bindings_;
     return 0;
   }
 
