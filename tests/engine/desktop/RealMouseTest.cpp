@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -193,6 +194,18 @@ class RealMouseTest : public ::testing::Test {
     std::this_thread::sleep_for(100ms);
     sh(x("xdotool mouseup " + std::to_string(button)));
   }
+  // Where the pointer is, in window pixels.
+  Point pointer() const {
+    auto value = [](const std::string& text, const char* key) {
+      size_t at = text.find(std::string("\n") + key + "=");
+      return at == std::string::npos ? -100000
+                                     : std::atoi(text.c_str() + at + 2 + std::strlen(key));
+    };
+    sh(x("xdotool getmouselocation --shell > ") + path("where"));
+    sh(x("xdotool getwindowgeometry --shell " + window_ + " > ") + path("geometry"));
+    const std::string where = "\n" + slurp(dir_ / "where"), geo = "\n" + slurp(dir_ / "geometry");
+    return {value(where, "X") - value(geo, "X"), value(where, "Y") - value(geo, "Y")};
+  }
   Shot shot() const {
     Shot s;
     const std::string png = path("shot.png");
@@ -244,6 +257,9 @@ TEST_F(RealMouseTest, InACraneLevelClicksReachTheControlsAndDragsTurnTheView) {
     const Shot before = shot();
     drag(button, open, {open.x + 160, open.y + 40});
     EXPECT_TRUE(changes(before, 0.1)) << "the view did not turn";
+    const Point back = pointer();
+    EXPECT_EQ(back.x, open.x) << "the pointer is put back where the drag began";
+    EXPECT_EQ(back.y, open.y);
   }
 
   // The engine starts and the crane panel comes up.
