@@ -124,6 +124,8 @@ bool Game::swapIn(std::unique_ptr<Scene> next, const std::string& nameOrPath) {
   accumulator_ = 0;
   Time::gameTime = 0;
   setCurrentScene(scene_.get());
+  // What the last scene asked of the pointer is not the next one's.
+  input_.resetPointer();
   impl.endLoad();
   Log::info("scene loaded: " + scene_->name());
   return true;

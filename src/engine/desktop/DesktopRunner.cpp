@@ -241,8 +241,7 @@ class Runner : public DesktopWindow::Events {
     stats_.physicsMs = dev_.takePhysicsSeconds() * 1000;
     if (window_) {
       window_->swap();
-      const Input& in = game_->input();
-      window_->setPointer(in.pointerLock(), in.pointerVisible());
+      applyPointer();
       // A play polls here: the loop is the play runner's.
       if (playing_) window_->poll();
     }
@@ -250,6 +249,13 @@ class Runner : public DesktopWindow::Events {
     stats_.renderMs = renderMs_;
     stats_.frameMs = msSince(lastFrameAt_);
     lastFrameAt_ = Clock::now();
+  }
+
+  // Every frame, for what the game asked, and at once when a button starts or ends a drag.
+  void applyPointer() {
+    if (!window_ || !input_) return;
+    const DesktopInput::WindowPointer p = input_->windowPointer();
+    window_->setPointer(p.lock, p.visible);
   }
 
   void buildHelp() {
@@ -278,6 +284,7 @@ class Runner : public DesktopWindow::Events {
   void onMouseButton(int button, bool down) override {
     if (playing_ || !input_ || (down && showDev_ && dev_.wantsMouse())) return;
     input_->mouseButton(button, down);
+    applyPointer();
   }
   void onCursor(Vec2 screen) override {
     if (!playing_ && input_) input_->cursor(screen);
@@ -286,7 +293,9 @@ class Runner : public DesktopWindow::Events {
     if (!playing_ && input_ && !(showDev_ && dev_.wantsMouse())) input_->scroll(notches);
   }
   void onFocus(bool focused) override {
-    if (!focused && !playing_ && input_) input_->releaseAll();
+    if (focused || playing_ || !input_) return;
+    input_->releaseAll();
+    applyPointer();
   }
 
   const DesktopOptions& opt_;
