@@ -41,12 +41,22 @@ void StarJudge::onPhysicsStep() {
   }
 }
 
+bool StarJudge::arrivedMoving() const {
+  if (maxSetDownSpeed <= 0) return false;
+  for (size_t i = 0; i < loads.size(); ++i) {
+    const RigidBody* b = loads[i].get();
+    const Vec3 v = b ? b->velocity : lastVelocity_[i];
+    if (v.length() > maxSetDownSpeed) return true;
+  }
+  return false;
+}
+
 int StarJudge::maxStars() const { return 1 + (parTime > 0) + (maxKnock > 0) + !supports.empty(); }
 
 int StarJudge::judge() {
   int stars = 1;
   if (parTime > 0 && elapsed <= parTime) ++stars;
-  if (maxKnock > 0 && worstKnock <= maxKnock) ++stars;
+  if (maxKnock > 0 && worstKnock <= maxKnock && !arrivedMoving()) ++stars;
   // Never lifted (a load pushed on the ground): the supports as they stand now.
   if (!supports.empty() && (lifted ? supportsSet : allSupportsSet())) ++stars;
   if (Text* t = starsText.get())
@@ -58,6 +68,7 @@ void StarJudge::describe(TypeInfo<StarJudge>& t) {
   t.field("loads", &StarJudge::loads);
   t.field("parTime", &StarJudge::parTime).unit("s");
   t.field("maxKnock", &StarJudge::maxKnock).unit("m/s");
+  t.field("maxSetDownSpeed", &StarJudge::maxSetDownSpeed).unit("m/s");
   t.field("supports", &StarJudge::supports).optional();
   t.field("supportTravel", &StarJudge::supportTravel).unit("m");
   t.field("liftHeight", &StarJudge::liftHeight).unit("m");

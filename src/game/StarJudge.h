@@ -17,6 +17,10 @@ class StarJudge : public Behaviour {
   // m/s: no load's velocity may jump by more than this in one physics step; a knock against a
   // wall or the ground, a drop, a swinging load set down or dragged all jump (0: no rule).
   float maxKnock = 0;
+  // m/s: part of the same star, no load may move faster than this when the level is won, for a
+  // load still falling or swinging as it arrives knocks a moment later; a load taken away by its
+  // zone counts with its speed when last seen (0: loads may arrive moving, as a towed trailer).
+  float maxSetDownSpeed = 0;
   // Outrigger beams and jacks: each must have moved supportTravel from where it started before
   // any load leaves the ground (none: no rule).
   std::vector<Ref<Node>> supports;
@@ -42,6 +46,7 @@ class StarJudge : public Behaviour {
 
  private:
   bool allSupportsSet() const;
+  bool arrivedMoving() const;
 
   std::vector<Vec3> loadStart_;     // world position of each load at the start
   std::vector<Vec3> lastVelocity_;  // each load's velocity after the previous step
