@@ -19,6 +19,7 @@ void StarJudge::onStart() {
 void StarJudge::onFrame() { elapsed += Time::deltaTime(); }
 
 bool StarJudge::allSupportsSet() const {
+  if (supportStart_.size() < supports.size()) return false;
   for (size_t i = 0; i < supports.size(); ++i) {
     const Node* s = supports[i].get();
     if (!s || (s->localPosition() - supportStart_[i]).length() < supportTravel) return false;
@@ -27,7 +28,8 @@ bool StarJudge::allSupportsSet() const {
 }
 
 void StarJudge::onPhysicsStep() {
-  for (size_t i = 0; i < loads.size(); ++i) {
+  // Loads listed after the start are not judged: they have no start of their own.
+  for (size_t i = 0; i < std::min(loads.size(), seen_.size()); ++i) {
     RigidBody* b = loads[i].get();
     if (!b) continue;  // delivered and taken away
     const Vec3 v = b->velocity;
@@ -43,7 +45,7 @@ void StarJudge::onPhysicsStep() {
 
 bool StarJudge::arrivedMoving() const {
   if (maxSetDownSpeed <= 0) return false;
-  for (size_t i = 0; i < loads.size(); ++i) {
+  for (size_t i = 0; i < std::min(loads.size(), lastVelocity_.size()); ++i) {
     const RigidBody* b = loads[i].get();
     const Vec3 v = b ? b->velocity : lastVelocity_[i];
     if (v.length() > maxSetDownSpeed) return true;
