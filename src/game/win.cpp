@@ -12,18 +12,36 @@ namespace {
 const std::string kLevelSelect = "Level Select";
 }
 
-void win::onTriggerEnter(Collider& other) {
-  if (!other.compareTag("win")) return;
-  if (Node* panel = levelbasarili.get()) panel->setActive(true);
+// A counted zone shows the success panel on its own: its showing is the win.
+void win::onFrame() {
+  if (Node* panel = levelbasarili.get(); !won_ && panel && panel->activeSelf()) won();
 }
 
-void win::Execute() {
+void win::onTriggerEnter(Collider& other) {
+  if (!other.compareTag("win")) return;
+  if (Node* panel = levelbasarili.get()) {
+    panel->setActive(true);
+    if (!won_) won();
+  }
+}
+
+void win::won() {
+  won_ = true;
+  if (StarJudge* j = judge.get()) starsCount = j->judge();
+  record();
+}
+
+void win::record() {
   Levels& levels = Levels::get();
   const std::string level = levels.currentLevelName();
   for (int n = 1; n <= starsCount; ++n)
     levels.setBoolProperty(level, "star_" + std::to_string(n), true);
   if (completeLevel) levels.setCompleted(level);
-  levels.loadLevel(kLevelSelect);
+}
+
+void win::Execute() {
+  record();
+  Levels::get().loadLevel(kLevelSelect);
 }
 
 void win::levelatla() {
@@ -49,6 +67,7 @@ void win::describe(TypeInfo<win>& t) {
   t.field("completeLevel", &win::completeLevel);
   t.field("starsCount", &win::starsCount);
   t.field("levelbasarili", &win::levelbasarili).optional();
+  t.field("judge", &win::judge).optional();
   t.method("Execute", &win::Execute);
   t.method("levelatla", &win::levelatla);
   t.method("tekrargame", &win::tekrargame);

@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 const char* const kPlayerPlays[] = {"assets/plays/demo.yaml",    "assets/plays/level-1.yaml",
                                     "assets/plays/level-2.yaml", "assets/plays/level-3.yaml",
                                     "assets/plays/level-4.yaml", "assets/plays/serbest-tour.yaml"};
+const char* const kBadPlays[] = {
+    "assets/plays/level-1-drag.yaml",   "assets/plays/level-1-drop-retry.yaml",
+    "assets/plays/level-2-dip.yaml",    "assets/plays/level-3-graze.yaml",
+    "assets/plays/level-4-across.yaml", "assets/plays/yard-edge.yaml",
+    "assets/plays/serbest-edge.yaml"};
 
 struct ProgramRun {
   int status = -1;  // exit status; -1 when killed or not started
@@ -81,6 +86,23 @@ fs::path freshDir(const std::string& name) {
   fs::create_directories(d);
   return d;
 }
+
+// Fails the test at each step a player could not make; says whether the play pins the transforms.
+bool checkPlayerInputOnly(const char* play) {
+  std::istringstream lines(readFile(play));
+  bool pinned = false;
+  int lineNo = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++lineNo;
+    const size_t at = line.find_first_not_of(" -{");
+    if (at == std::string::npos || line[at] == '#') continue;
+    for (const char* step : {"call:", "set:", "move:"})
+      EXPECT_NE(line.compare(at, std::strlen(step), step), 0)
+          << play << ":" << lineNo << ": a player cannot do '" << step << "'";
+    pinned = pinned || line.find("transforms_hash:") != std::string::npos;
+  }
+  return pinned;
+}
 }  // namespace
 
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
@@ -97,19 +119,18 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
 // by the success panel's button) and pins the final transforms.
 TEST(GamePlaysTest, EveryLevelCanBeFinishedWithPlayerInputAlone) {
   for (const char* play : kPlayerPlays) {
-    std::istringstream lines(readFile(play));
-    bool pinned = false;
-    int lineNo = 0;
-    for (std::string line; std::getline(lines, line);) {
-      ++lineNo;
-      const size_t at = line.find_first_not_of(" -{");
-      if (at == std::string::npos || line[at] == '#') continue;
-      for (const char* step : {"call:", "set:", "move:"})
-        EXPECT_NE(line.compare(at, std::strlen(step), step), 0)
-            << play << ":" << lineNo << ": a player cannot do '" << step << "'";
-      pinned = pinned || line.find("transforms_hash:") != std::string::npos;
-    }
-    EXPECT_TRUE(pinned) << play << " pins no transforms_hash";
+    EXPECT_TRUE(checkPlayerInputOnly(play)) << play << " pins no transforms_hash";
+    ProgramRun r = runProgram({"--headless", "--play", play});
+    EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
+  }
+}
+
+// The jobs done badly, with player input alone: each play expects the level not won (dragged,
+// dipped, grazed, parked across, driven off the yard), or won with fewer stars and kept when the
+// player leaves by Retry, R or the menu instead of Next.
+TEST(GamePlaysTest, AJobDoneBadlyDoesNotWinItsLevel) {
+  for (const char* play : kBadPlays) {
+    checkPlayerInputOnly(play);
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
