@@ -66,6 +66,10 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
     } else {
       startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
     }
+    // Checked in every mode: a binding the help cannot explain is a data error.
+    errors.clear();
+    if (!labels_.load(options_.assetsDir + "/bindings/labels.yaml", bindingsFile, errors))
+      startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   }
   Time::timeScale = 1;
   Time::gameTime = 0;

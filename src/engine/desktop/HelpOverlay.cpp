@@ -13,38 +13,38 @@ namespace {
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-std::string name(Key k) { return std::string(keyName(k)); }
 
 struct KeyField {
   std::string name;
   Key key;
 };
 
-// A component's key fields as lines: a chord head `X_AB` gathers the fields `X..._A` and
-// `X..._B` it enables; every other key stands alone.
-std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields) {
+// A component's key fields as lines, one per control: a chord member `X..._A` / `X..._B` reads
+// "hold <X_AB>, then <its key>", so its head needs no line of its own; every other key stands
+// alone.
+std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
+                                        const KeyLabels& labels) {
+  auto name = [&](Key k) { return std::string(labels.key(k)); };
   std::vector<HelpOverlay::Line> out;
   std::vector<bool> used(fields.size(), false);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (!endsWith(fields[i].name, "_AB")) continue;
     std::string stem = fields[i].name.substr(0, fields[i].name.size() - 3);
-    std::string then;
     for (size_t j = 0; j < fields.size(); ++j) {
       const std::string& n = fields[j].name;
       if (j == i || n.rfind(stem, 0) != 0 || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
-      used[j] = true;
-      // "arrowForward_A" under "arrow_AB" reads "forward"; "supportsFL_A" under "supportsFL_AB"
-      // has no word of its own.
-      std::string what = n.substr(0, n.size() - 2);
-      what = what.size() > stem.size() ? " " + HelpOverlay::words(what.substr(stem.size())) : "";
-      then += (then.empty() ? "" : what.empty() ? " or " : ", ") + name(fields[j].key) + what;
+      used[i] = used[j] = true;
+      if (fields[i].key == Key::None || fields[j].key == Key::None) continue;
+      const std::string& text = labels.action(n);
+      out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
+                     "hold " + name(fields[i].key) + ", then " + name(fields[j].key)});
     }
-    used[i] = true;
-    out.push_back({HelpOverlay::words(stem), "hold " + name(fields[i].key) + ", then " + then});
   }
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (!used[i] && fields[i].key != Key::None)
-      out.push_back({HelpOverlay::words(fields[i].name), name(fields[i].key)});
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (used[i] || fields[i].key == Key::None) continue;
+    const std::string& text = labels.action(fields[i].name);
+    out.push_back({text.empty() ? HelpOverlay::words(fields[i].name) : text, name(fields[i].key)});
+  }
   return out;
 }
 }  // namespace
@@ -81,8 +81,13 @@ std::string HelpOverlay::words(const std::string& n) {
 }
 
 void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
-                        const std::vector<UiRenderer::Badge>& badges) {
+                        const std::vector<UiRenderer::Badge>& badges, const KeyLabels& labels) {
   sections_.clear();
+  auto said = [&](const std::string& n) {
+    const std::string& text = labels.action(n);
+    return text.empty() ? HelpOverlay::words(n) : text;
+  };
+  auto name = [&](Key k) { return std::string(labels.key(k)); };
   Key freeKey = Key::None;
   if (scene) {
     for (const auto& owned : scene->impl().nodes) {
@@ -100,7 +105,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
             if (f.name == "cameraOnMouse") freeKey = k;
           }
         if (fields.empty()) continue;
-        sections_.push_back({t->name + " (" + node.name() + ")", keyLines(fields)});
+        sections_.push_back({t->name + " (" + node.name() + ")", keyLines(fields, labels)});
       }
     }
   }
@@ -109,28 +114,42 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
     std::string keys = name(a.positive) + " / " + name(a.negative);
     if (a.altPositive != Key::None || a.altNegative != Key::None)
       keys += ", " + name(a.altPositive) + " / " + name(a.altNegative);
-    axes.lines.push_back({a.name + " + / -", keys});
+    axes.lines.push_back({said(a.name), keys});
   }
   for (const PadAxisBinding& p : desktop.padAxes)
-    axes.lines.push_back({p.axis, std::string("gamepad ") + (p.inverted ? "-" : "") +
-                                      (p.source == PadAxis::LeftX    ? "left stick x"
-                                       : p.source == PadAxis::LeftY  ? "left stick y"
-                                       : p.source == PadAxis::RightX ? "right stick x"
-                                       : p.source == PadAxis::RightY ? "right stick y"
-                                                                     : "trigger")});
+    axes.lines.push_back({said(p.axis), std::string("gamepad ") + (p.inverted ? "-" : "") +
+                                            (p.source == PadAxis::LeftX    ? "left stick x"
+                                             : p.source == PadAxis::LeftY  ? "left stick y"
+                                             : p.source == PadAxis::RightX ? "right stick x"
+                                             : p.source == PadAxis::RightY ? "right stick y"
+                                                                           : "trigger")});
   if (!axes.lines.empty()) sections_.push_back(std::move(axes));
 
   Section buttons{"On-screen buttons", {}};
-  for (const UiRenderer::Badge& b : badges) buttons.lines.push_back({b.element->name(), b.text});
+  for (const UiRenderer::Badge& b : badges) {
+    // The hotkey that put this badge up: named by the element's path or by its name.
+    std::string what = b.element->name();
+    for (const HotkeyBinding& h : desktop.hotkeys) {
+      const size_t slash = h.element.rfind('/');
+      if (h.element.substr(slash == std::string::npos ? 0 : slash + 1) == b.element->name()) {
+        what = said(h.element);
+        break;
+      }
+    }
+    buttons.lines.push_back({what, b.text});
+  }
   if (!buttons.lines.empty()) sections_.push_back(std::move(buttons));
 
   Section pad{"Gamepad", {}};
   for (const PadButtonBinding& b : desktop.padButtons) {
+    // A chord on a button does what its last binding does; a bare key is named.
     std::string what;
-    for (size_t i = 0; i < b.keys.size(); ++i)
-      what += (i ? " + " : "") +
-              (i < b.names.size() ? HelpOverlay::words(b.names[i]) : name(b.keys[i]));
-    pad.lines.push_back({what, padButtonName(b.button)});
+    if (!b.names.empty() && !labels.action(b.names.back()).empty()) {
+      what = labels.action(b.names.back());
+    } else {
+      for (size_t i = 0; i < b.keys.size(); ++i) what += (i ? " + " : "") + name(b.keys[i]);
+    }
+    pad.lines.push_back({what, HelpOverlay::words(padButtonName(b.button))});
   }
   if (!pad.lines.empty()) sections_.push_back(std::move(pad));
 
