@@ -19,33 +19,63 @@ struct KeyField {
   Key key;
 };
 
-// A component's key fields as lines, one per control: a chord member `X..._A` / `X..._B` reads
-// "hold <X_AB>, then <its key>", so its head needs no line of its own; every other key stands
-// alone.
+// A component's key fields as lines, one per control in the fields' order: a chord member
+// `X..._A` / `X..._B` reads "hold <X_AB>, then <its key>", so a head with members needs no line
+// of its own; every other key stands alone.
 std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
                                         const KeyLabels& labels) {
   auto name = [&](Key k) { return std::string(labels.key(k)); };
-  std::vector<HelpOverlay::Line> out;
-  std::vector<bool> used(fields.size(), false);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (!endsWith(fields[i].name, "_AB")) continue;
-    std::string stem = fields[i].name.substr(0, fields[i].name.size() - 3);
-    for (size_t j = 0; j < fields.size(); ++j) {
-      const std::string& n = fields[j].name;
-      if (j == i || n.rfind(stem, 0) != 0 || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
-      used[i] = used[j] = true;
-      if (fields[i].key == Key::None || fields[j].key == Key::None) continue;
-      const std::string& text = labels.action(n);
-      out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
-                     "hold " + name(fields[i].key) + ", then " + name(fields[j].key)});
+  // The head of each member (the longest `X_AB` whose stem it starts with), or -1.
+  std::vector<int> headOf(fields.size(), -1);
+  std::vector<bool> isHead(fields.size(), false);
+  for (size_t j = 0; j < fields.size(); ++j) {
+    const std::string& n = fields[j].name;
+    if (endsWith(n, "_AB") || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
+    size_t best = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const std::string& h = fields[i].name;
+      if (!endsWith(h, "_AB") || h.size() - 3 <= best || n.rfind(h.substr(0, h.size() - 3), 0))
+        continue;
+      best = h.size() - 3;
+      headOf[j] = static_cast<int>(i);
     }
+    if (headOf[j] >= 0) isHead[size_t(headOf[j])] = true;
   }
+  std::vector<HelpOverlay::Line> out;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (used[i] || fields[i].key == Key::None) continue;
-    const std::string& text = labels.action(fields[i].name);
-    out.push_back({text.empty() ? HelpOverlay::words(fields[i].name) : text, name(fields[i].key)});
+    const std::string& n = fields[i].name;
+    const std::string& text = labels.action(n);
+    if (isHead[i] || fields[i].key == Key::None) continue;
+    if (headOf[i] < 0) {
+      out.push_back({text.empty() ? HelpOverlay::words(n) : text, name(fields[i].key)});
+      continue;
+    }
+    const Key head = fields[size_t(headOf[i])].key;
+    if (head == Key::None) continue;
+    out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
+                   "hold " + name(head) + ", then " + name(fields[i].key)});
   }
   return out;
+}
+
+// "rightBumper" -> "right bumper", "a" -> "A", as the pad's own labels read.
+std::string padWords(const std::string& n) {
+  std::string w = HelpOverlay::words(n);
+  if (w.size() == 1) w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
+  return w;
+}
+
+// A stick axis as which way is + and which is -, in the keys' order ("left stick up / down").
+std::string padAxisWords(const PadAxisBinding& p) {
+  const bool x = p.source == PadAxis::LeftX || p.source == PadAxis::RightX;
+  const char* stick = p.source == PadAxis::LeftX || p.source == PadAxis::LeftY     ? "left stick "
+                      : p.source == PadAxis::RightX || p.source == PadAxis::RightY ? "right stick "
+                                                                                   : nullptr;
+  if (!stick) return p.source == PadAxis::LeftTrigger ? "left trigger" : "right trigger";
+  // Stick x grows to the right, y downward.
+  std::string plus = x ? "right" : "down", minus = x ? "left" : "up";
+  if (p.inverted) std::swap(plus, minus);
+  return std::string(stick) + plus + " / " + minus;
 }
 }  // namespace
 
@@ -105,7 +135,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
             if (f.name == "cameraOnMouse") freeKey = k;
           }
         if (fields.empty()) continue;
-        sections_.push_back({t->name + " (" + node.name() + ")", keyLines(fields, labels)});
+        sections_.push_back({node.name(), keyLines(fields, labels)});
       }
     }
   }
@@ -117,12 +147,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
     axes.lines.push_back({said(a.name), keys});
   }
   for (const PadAxisBinding& p : desktop.padAxes)
-    axes.lines.push_back({said(p.axis), std::string("gamepad ") + (p.inverted ? "-" : "") +
-                                            (p.source == PadAxis::LeftX    ? "left stick x"
-                                             : p.source == PadAxis::LeftY  ? "left stick y"
-                                             : p.source == PadAxis::RightX ? "right stick x"
-                                             : p.source == PadAxis::RightY ? "right stick y"
-                                                                           : "trigger")});
+    axes.lines.push_back({said(p.axis), padAxisWords(p)});
   if (!axes.lines.empty()) sections_.push_back(std::move(axes));
 
   Section buttons{"On-screen buttons", {}};
@@ -149,7 +174,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
     } else {
       for (size_t i = 0; i < b.keys.size(); ++i) what += (i ? " + " : "") + name(b.keys[i]);
     }
-    pad.lines.push_back({what, HelpOverlay::words(padButtonName(b.button))});
+    pad.lines.push_back({what, padWords(padButtonName(b.button))});
   }
   if (!pad.lines.empty()) sections_.push_back(std::move(pad));
 

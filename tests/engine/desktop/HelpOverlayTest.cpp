@@ -49,20 +49,20 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
   help.build(scene_, bindings, desktop, {}, game_->labels());
 
   // Fields the labels table does not know read as words.
-  const auto* keys = section(help, "HelpProbe (Keys)");
+  const auto* keys = section(help, "Keys");
   ASSERT_NE(keys, nullptr);
   EXPECT_EQ(keysOf(*keys, "lift up"), "hold O, then P");
   EXPECT_EQ(keysOf(*keys, "lift down"), "hold O, then L");
   EXPECT_EQ(keysOf(*keys, "horn"), "H");
   EXPECT_EQ(keys->lines.size(), 3u) << "a chord's head has no line of its own";
   EXPECT_EQ(keysOf(*section(help, "Axes"), "drive forward / back"), "W / S, Up / Down");
-  EXPECT_EQ(keysOf(*section(help, "Gamepad"), "O + P"), "a");
+  EXPECT_EQ(keysOf(*section(help, "Gamepad"), "O + P"), "A");
   EXPECT_EQ(keysOf(*section(help, "Window"), "this help"), "F1");
 
   // Rebound in the data, the help follows.
   probe->horn = Key::J;
   help.build(scene_, bindings, desktop, {}, game_->labels());
-  EXPECT_EQ(keysOf(*section(help, "HelpProbe (Keys)"), "horn"), "J");
+  EXPECT_EQ(keysOf(*section(help, "Keys"), "horn"), "J");
 }
 
 // A level's help as a player opens it: every crane and truck control in words, the hoist rope the
@@ -82,7 +82,7 @@ TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
 
   const HelpOverlay::Section* keys = nullptr;
   for (const auto& s : help.sections())
-    if (s.title.rfind("KeyController", 0) == 0) keys = &s;
+    if (s.title == "Keys") keys = &s;
   ASSERT_NE(keys, nullptr);
   EXPECT_EQ(keysOf(*keys, "pay out the rope, the hook goes down"), "hold Period, then Slash");
   EXPECT_EQ(keysOf(*keys, "haul in the rope, the hook comes up"), "hold Period, then Comma");
@@ -144,7 +144,6 @@ TEST_F(HelpOverlayTest, KeyNamesComeFromTheLabelsTable) {
   help.build(game_->scene(), bindings, desktop, hotkeys.badges(), labels);
   std::string keysOfHook;
   for (const auto& s : help.sections())
-    if (s.title.rfind("KeyController", 0) == 0)
-      keysOfHook = keysOf(s, "pay out the rope, the hook goes down");
+    if (s.title == "Keys") keysOfHook = keysOf(s, "pay out the rope, the hook goes down");
   EXPECT_EQ(keysOfHook, "hold <P>, then Slash");
 }
