@@ -435,13 +435,11 @@ void SceneRenderer::collectLine(const LineRenderer& line, Vec3 cameraPos,
   if (n < 2) return;
   linePoints_.clear();
   const Node& node = line.node();
+  // World points too: a script sets them each frame from stepped poses (the crane's ropes), so
+  // they ride with the body the line hangs under, as the parts they join are drawn.
   for (const Vec3& p : line.points) {
-    if (line.useWorldSpace) {
-      linePoints_.push_back(p);
-    } else {
-      const Vec3 w = node.transformPoint(p);
-      linePoints_.push_back(physics ? physics->drawnPoint(node, w) : w);
-    }
+    const Vec3 w = line.useWorldSpace ? p : node.transformPoint(p);
+    linePoints_.push_back(physics ? physics->drawnPoint(node, w) : w);
   }
   Color c = line.material ? line.material->color : Color::white();
   if (line.material && line.material->emissive()) {

@@ -2,6 +2,7 @@
 // drawn between their last two steps so that motion advances every frame, and the camera that
 // follows one moves with its drawing; the nodes, which the game and the plays read, keep the
 // stepped poses.
+#include "engine/desktop/OffscreenFixture.h"
 #include "engine/desktop/SceneRenderer.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "platform/render.h"
@@ -61,3 +62,74 @@ TEST_F(DrawBetweenStepsTest, ABodyAtConstantSpeedAndItsCameraAdvanceEveryFrame) 
 }
 
 }  // namespace
+
+// As drawn: a red box moving across a fixed camera's view, and a green rope whose world points a
+// script sets every frame from the box's stepped pose, both move on in every picture.
+class RopeFromStepped : public Behaviour {
+ public:
+  LineRenderer* line = nullptr;
+  void onFrame() override {
+    const Vec3 at = node().parent()->position();
+    line->points = {at + Vec3{0, 1, 0}, at + Vec3{0, 2, 0}};
+  }
+};
+
+class DrawBetweenStepsPictureTest : public OffscreenFixture {
+ protected:
+  static std::shared_ptr<Material> glowing(Color c) {
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    m->emissionColor = c;
+    m->enableKeyword("_EMISSION");
+    return m;
+  }
+  // The mean column of the pixels of one colour: red (0) or green (1).
+  double column(int channel) const {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int mine = pixels_.at(x, y, channel), other = pixels_.at(x, y, 1 - channel);
+        if (mine > 180 && other < 90 && pixels_.at(x, y, 2) < 90) sum += x, ++n;
+      }
+    return n ? sum / n : -1;
+  }
+};
+
+TEST_F(DrawBetweenStepsPictureTest, AMovingBodyAndItsRopeMoveOnInEveryPicture) {
+  auto owned = std::make_unique<Scene>("test");
+  Scene* scene = owned.get();
+  setCurrentScene(scene);
+  scene->impl().beginLoad();
+  scene->createNode("Camera")->addComponent<Camera>();
+  Node* car = scene->createNode("Car");
+  car->setPosition({-2, 0, 10});
+  auto* body = car->addComponent<RigidBody>();
+  body->useGravity = false;
+  car->addComponent<BoxCollider>();
+  car->addComponent<MeshRenderer>()->sharedMaterial = glowing({1, 0, 0, 1});
+  Node* rope = scene->createNode("Rope", car);
+  auto* line = rope->addComponent<LineRenderer>();
+  line->material = glowing({0, 1, 0, 1});
+  line->widthMultiplier = 4;
+  rope->addComponent<RopeFromStepped>()->line = line;
+  ASSERT_TRUE(game_->adoptScene(std::move(owned)));
+  body->velocity = {6, 0, 0};
+  frames(3);
+
+  double box = -1, cable = -1;
+  for (int f = 0; f < 24; ++f) {
+    frames(1);
+    draw();
+    const double nowBox = column(0), nowCable = column(1);
+    ASSERT_GE(nowBox, 0) << "the box is in the picture";
+    ASSERT_GE(nowCable, 0) << "the rope is in the picture";
+    if (f > 0) {
+      // 0.1 m a frame at 10 m is about 6 pixels.
+      EXPECT_GT(nowBox - box, 3) << "frame " << f;
+      EXPECT_GT(nowCable - cable, 3) << "frame " << f;
+    }
+    box = nowBox;
+    cable = nowCable;
+  }
+}
