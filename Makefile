@@ -4,16 +4,20 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WERROR ?= ON
 
-.PHONY: deps build play test test-fast bench clean
+.PHONY: deps configure build play test test-fast bench clean
 
 deps:
 	./scripts/deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRANESIM_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# The game alone: a player need not wait for the tests to compile.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target cranesim
 	./scripts/play.sh $(BUILD)
 
 test-fast: build

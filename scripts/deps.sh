@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs everything the build and the tests need. Safe to run again.
+# Installs everything the build and the tests need, make included (a fresh Debian 12 has none).
+# Safe to run again.
 set -eu
-PKGS="cmake ninja-build g++ pkg-config libbullet-dev libglfw3-dev libepoxy-dev libglm-dev \
+PKGS="make cmake ninja-build g++ pkg-config libbullet-dev libglfw3-dev libepoxy-dev libglm-dev \
 libimgui-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core libyaml-cpp-dev \
-libcli11-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-dev \
-libgl-dev sox python3"
+libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-dev \
+libgl-dev sox python3 xdotool imagemagick debootstrap"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

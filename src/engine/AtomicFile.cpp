@@ -12,6 +12,8 @@
 
 namespace {
 std::string errorText(int err) { return std::strerror(err); }
+// Damaged copies of one file kept beside it at most.
+constexpr int kMaxDamagedCopies = 1000;
 }  // namespace
 
 AtomicFile::ReadResult AtomicFile::read(const std::string& path, std::string& out,
@@ -97,11 +99,32 @@ void AtomicFile::readLines(std::string_view content, std::string_view header, st
 
 void AtomicFile::setAside(const std::string& path, const std::string& what,
                           const std::string& problem, const std::string& then) {
-  const std::string aside = path + ".damaged";
-  if (std::rename(path.c_str(), aside.c_str()) == 0)
+  // PATH.damaged, then PATH.damaged.2, .3 ...: an earlier damaged copy is never replaced. A hard
+  // link claims a free name atomically; where the file system has none, a name seen free is used.
+  std::string aside;
+  bool moved = false;
+  int err = 0;
+  for (int n = 1; n <= kMaxDamagedCopies && !moved; ++n) {
+    aside = path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      moved = ::unlink(path.c_str()) == 0;
+      err = errno;
+      if (!moved) ::unlink(aside.c_str());
+      break;
+    }
+    err = errno;
+    if (err == EEXIST) continue;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found)
+      continue;
+    moved = std::rename(path.c_str(), aside.c_str()) == 0;
+    err = errno;
+    break;
+  }
+  if (moved)
     Log::warning(what + " " + path + " is damaged (" + problem + "); moved to " + aside + ", " +
                  then);
   else
     Log::warning(what + " " + path + " is damaged (" + problem + ") and could not be moved to " +
-                 aside + " (" + errorText(errno) + "), " + then);
+                 aside + " (" + errorText(err) + "), " + then);
 }

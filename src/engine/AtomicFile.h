@@ -20,8 +20,9 @@ class AtomicFile {
   // stays empty for a good file, else says what is wrong ("empty", "line 3 cut off", ...).
   static void readLines(std::string_view content, std::string_view header, std::string& problem,
                         const std::function<bool(std::string_view line)>& onLine);
-  // Renames a damaged file to PATH.damaged (kept for inspection, not overwritten by the next
-  // save) and says so in the log: "<what> PATH is damaged (<problem>); moved to ..., <then>".
+  // Renames a damaged file to PATH.damaged, or PATH.damaged.2, .3 ... when that is taken (kept
+  // for inspection: neither the next save nor a later damaged file overwrites one) and says so in
+  // the log: "<what> PATH is damaged (<problem>); moved to ..., <then>".
   static void setAside(const std::string& path, const std::string& what, const std::string& problem,
                        const std::string& then);
 };

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 App* gApp = nullptr;
+// The chosen quality preset, by name, so that a build that reorders its presets keeps the choice.
+const std::string kQualityKey = "GraphicsQuality";
 
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/cranesim";
@@ -43,19 +45,16 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
   loader_ = std::make_unique<SceneLoader>(options_.assetsDir);
   LoadErrors errors;
   std::string buildFile = options_.assetsDir + "/build.yaml";
-  if (fs::exists(buildFile) && !loadBuildSettings(buildFile, build_, errors))
-    startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
+  const bool buildRead = !fs::exists(buildFile) || loadBuildSettings(buildFile, build_, errors);
+  startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   quality_ = build_.defaultQuality;
+  restoreQuality();
   std::vector<LevelInfo> levels;
   std::string levelsFile = options_.assetsDir + "/levels.yaml";
   errors.clear();
-  if (fs::exists(levelsFile) && !loadLevelList(levelsFile, levels, errors))
+  // Levels name scenes of the build list: without it each would be a false error of their own.
+  if (buildRead && fs::exists(levelsFile) && !loadLevelList(levelsFile, levels, errors, &build_))
     startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
-  for (const LevelInfo& l : levels)
-    if (build_.indexOf(l.scene) < 0)
-      startupErrors_.push_back({levelsFile, 0, 0,
-                                "level \"" + l.name + "\": no scene named \"" + l.scene +
-                                    "\" in the build list"});
   levels_ = std::make_unique<LevelService>(std::move(levels), dataDir_ + "/levels.txt");
   std::string bindingsFile = options_.assetsDir + "/bindings/default.yaml";
   Bindings bindings;
@@ -130,6 +129,8 @@ bool Game::swapIn(std::unique_ptr<Scene> next, const std::string& nameOrPath) {
   accumulator_ = 0;
   Time::gameTime = 0;
   setCurrentScene(scene_.get());
+  // What the last scene asked of the pointer is not the next one's.
+  input_.resetPointer();
   impl.endLoad();
   Log::info("scene loaded: " + scene_->name());
   return true;
@@ -237,7 +238,23 @@ void Game::setQualityLevel(int index, bool applyExpensiveChanges) {
   if (n == 0) return;
   index = index < 0 ? 0 : (index >= n ? n - 1 : index);
   quality_ = index;
+  settings_->setString(kQualityKey, build_.qualityNames[static_cast<size_t>(index)]);
   if (qualityChanged) qualityChanged(index, applyExpensiveChanges);
+}
+
+void Game::restoreQuality() {
+  const auto& names = build_.qualityNames;
+  if (names.empty() || !settings_->has(kQualityKey)) return;
+  // An entry of another type reads as "", which names no preset.
+  const std::string stored = settings_->getString(kQualityKey);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == stored) {
+      quality_ = static_cast<int>(i);
+      return;
+    }
+  Log::warning(settings_->path() + ": \"" + kQualityKey + "\" holds \"" + stored +
+               "\", not a quality preset of the build; starting at \"" +
+               names[static_cast<size_t>(quality_)] + "\"");
 }
 
 std::string Game::buildSetting(const std::string& keyPath) const {

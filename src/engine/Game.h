@@ -78,6 +78,8 @@ class Game : public App {
  private:
   bool swapIn(std::unique_ptr<Scene> next, const std::string& nameOrPath);
   void applyPendingLoad();
+  // The preset the player chose last time, kept in the settings store.
+  void restoreQuality();
 
   Options options_;
   std::string dataDir_;

@@ -50,6 +50,11 @@ class InputState : public Input {
   PointerLock pointerLock() const override { return lock_; }
   void setPointerVisible(bool v) override { visible_ = v; }
   bool pointerVisible() const override { return visible_; }
+  // Free and shown: how every scene finds the pointer until it asks otherwise.
+  void resetPointer() {
+    lock_ = PointerLock::None;
+    visible_ = true;
+  }
 
  private:
   static constexpr size_t N = static_cast<size_t>(Key::Count);

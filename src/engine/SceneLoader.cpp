@@ -64,6 +64,9 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -273,23 +276,115 @@ void flatten(const std::string& prefix, const YAML::Node& n,
   }
 }
 
-// A link without a scheme is a page of the game's own, relative to the build file's folder; it
-// becomes a file address, and a page that is not there is an error rather than a dead button.
-void resolveLocalLinks(const std::string& file, const YAML::Node& links, BuildSettings& b,
-                       LoadErrors& errors) {
-  if (!links.IsMap()) return;
-  const std::filesystem::path base = std::filesystem::absolute(file).parent_path();
+// The link's scheme ("https" of "https://..."), or "" for a path.
+std::string schemeOf(const std::string& link) {
+  size_t i = 0;
+  while (i < link.size() && (std::isalnum(static_cast<unsigned char>(link[i])) || link[i] == '+' ||
+                             link[i] == '-' || link[i] == '.'))
+    ++i;
+  if (i == 0 || i >= link.size() || link[i] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(link[0])))
+    return "";
+  std::string s = link.substr(0, i);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Links open in the player's browser, so only web addresses and the game's own pages may be
+// named. A path is a page relative to the build file's folder and must stay inside the game's
+// folder (the one holding the assets folder); it becomes a file address, and a page that is not
+// there is an error rather than a dead button.
+void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& b,
+               LoadErrors& errors) {
+  if (!links.IsMap()) {
+    errors.push_back(yamlErrorAt(file, links, "'links' maps link names to addresses"));
+    return;
+  }
+  // Judged by the path as written: the game's own folders may be links to elsewhere.
+  const fs::path base = fs::absolute(file).lexically_normal().parent_path();
+  const fs::path game = base.parent_path();
+  std::error_code ec;
   for (const auto& kv : links) {
     const YAML::Node& v = kv.second;
-    if (!v.IsScalar() || v.Scalar().empty() || v.Scalar().find("://") != std::string::npos)
-      continue;
-    std::error_code ec;
-    const auto page = std::filesystem::weakly_canonical(base / v.Scalar(), ec);
-    if (ec || !std::filesystem::is_regular_file(page)) {
-      errors.push_back(yamlErrorAt(file, v, "no page '" + v.Scalar() + "' for this link"));
+    const std::string name = kv.first.Scalar();
+    if (!v.IsScalar() || v.Scalar().empty()) {
+      errors.push_back(yamlErrorAt(file, v, "link '" + name + "' must be a non-empty text"));
       continue;
     }
-    b.values["links." + kv.first.Scalar()] = "file://" + page.string();
+    const std::string& link = v.Scalar();
+    const std::string scheme = schemeOf(link);
+    if (!scheme.empty()) {
+      const size_t rest = scheme.size() + 3;
+      if ((scheme != "http" && scheme != "https") || link.compare(scheme.size(), 3, "://") != 0 ||
+          link.size() == rest || link[rest] == '/')
+        errors.push_back(yamlErrorAt(file, v,
+                                     "link '" + name +
+                                         "' must be an http:// or https:// address "
+                                         "or a page of the game, not '" +
+                                         link + "'"));
+      continue;
+    }
+    const fs::path inside = (base / link).lexically_normal().lexically_relative(game);
+    if (inside.empty() || *inside.begin() == "..") {
+      errors.push_back(yamlErrorAt(file, v,
+                                   "link '" + name + "': page '" + link +
+                                       "' is outside the game's folder " + game.string()));
+      continue;
+    }
+    const fs::path page = fs::weakly_canonical(base / link, ec);
+    if (ec || !fs::is_regular_file(page, ec)) {
+      errors.push_back(yamlErrorAt(file, v, "no page '" + link + "' for this link"));
+      continue;
+    }
+    b.values["links." + name] = "file://" + page.string();
+  }
+}
+
+// What each quality level sets in the renderer, with the values a renderer can take.
+struct RenderSetting {
+  const char* key;
+  double min, max;
+  bool whole;
+};
+constexpr RenderSetting kRenderSettings[] = {
+    {"shadowMap", 0, 8192, true},    {"msaa", 0, 16, true},
+    {"renderScale", 0.25, 2, false}, {"shadowDistance", 5, 10000, false},
+    {"maxLights", 0, 16, true},
+};
+
+void readRender(const std::string& file, const YAML::Node& v, LoadErrors& errors) {
+  if (!v.IsSequence()) {
+    errors.push_back(yamlErrorAt(file, v, "'render' is a list, one map a quality level"));
+    return;
+  }
+  for (const YAML::Node& level : v) {
+    if (!level.IsMap()) {
+      errors.push_back(yamlErrorAt(file, level, "a render level is a map {shadowMap, msaa, ...}"));
+      continue;
+    }
+    for (const auto& kv : level) {
+      const std::string key = kv.first.Scalar();
+      const RenderSetting* s = nullptr;
+      for (const RenderSetting& r : kRenderSettings)
+        if (key == r.key) s = &r;
+      if (!s) {
+        errors.push_back(yamlErrorAt(file, kv.first,
+                                     "unknown render key '" + key +
+                                         "' (shadowMap, msaa, renderScale, shadowDistance, "
+                                         "maxLights)"));
+        continue;
+      }
+      const std::string text = kv.second.IsScalar() ? kv.second.Scalar() : "";
+      char* end = nullptr;
+      const double x = std::strtod(text.c_str(), &end);
+      const bool number = !text.empty() && end && *end == '\0' && std::isfinite(x);
+      if (!number || x < s->min || x > s->max || (s->whole && x != std::floor(x))) {
+        std::ostringstream m;
+        m << "render '" << key << "' must be a " << (s->whole ? "whole number" : "number")
+          << " from " << s->min << " to " << s->max;
+        errors.push_back(yamlErrorAt(file, kv.second, m.str()));
+      }
+    }
   }
 }
 
@@ -382,12 +477,15 @@ bool loadBuildSettings(const std::string& file, BuildSettings& out, LoadErrors& 
     return false;
   }
   BuildSettings b;
-  try {
-    YAML::Node root = YAML::Load(text);
-    if (!root.IsMap()) {
-      errors.push_back(yamlErrorAt(file, root, "build settings are a map (scenes, quality, ...)"));
-      return false;
-    }
+  YAML::Node root;
+  if (!parseYamlText(file, text, root, errors)) return false;
+  if (!root.IsMap()) {
+    errors.push_back(yamlErrorAt(file, root, "build settings are a map (scenes, quality, ...)"));
+    return false;
+  }
+  guardYaml(file, root, errors, [&] {
+    YAML::Node render;
+    bool hasRender = false;
     for (const auto& kv : root) {
       const std::string key = kv.first.Scalar();
       if (key == "scenes")
@@ -396,12 +494,20 @@ bool loadBuildSettings(const std::string& file, BuildSettings& out, LoadErrors& 
         readQuality(file, kv.second, b, errors);
       else
         flatten(key, kv.second, b.values);
+      if (key == "render") {
+        render.reset(kv.second);
+        hasRender = true;
+      }
+      if (key == "links") readLinks(file, kv.second, b, errors);
     }
-    resolveLocalLinks(file, root["links"], b, errors);
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, e.mark.is_null() ? 0 : e.mark.line + 1,
-                      e.mark.is_null() ? 0 : e.mark.column + 1, e.msg});
-  }
+    if (hasRender) {
+      readRender(file, render, errors);
+      if (render.IsSequence() && render.size() > b.qualityNames.size())
+        errors.push_back(yamlErrorAt(file, render,
+                                     "'render' has more levels than quality 'names' (" +
+                                         std::to_string(b.qualityNames.size()) + ")"));
+    }
+  });
   if (errors.size() > before) return false;
   out = std::move(b);
   return true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/YamlFile.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -124,14 +125,9 @@ bool SceneLoaderParser::parse(const std::string& text, bool isPrefab, TemplateDa
   file_ = out.file;
   isPrefab_ = isPrefab;
   size_t before = errors_.size();
-  try {
-    YAML::Node root = YAML::Load(text);
-    parseRoot(root, out);
-  } catch (const YAML::Exception& e) {
-    // Syntax errors, and anything yaml-cpp refuses later (bad aliases, too deep).
-    errors_.push_back({file_, e.mark.is_null() ? 0 : e.mark.line + 1,
-                       e.mark.is_null() ? 0 : e.mark.column + 1, e.msg});
-  }
+  YAML::Node doc;
+  if (parseYamlText(file_, text, doc, errors_))
+    guardYaml(file_, doc, errors_, [&] { parseRoot(doc, out); });
   const std::vector<std::string> root;
   for (const LoadNode& r : out.roots) collectNeeds(r, isPrefab_ ? &root : nullptr, out.needs);
   return errors_.size() == before;

@@ -186,7 +186,9 @@ bool SettingsStore::save() {
 
   std::string error;
   if (!AtomicFile::write(path_, text, error)) {
-    Log::error("settings file " + path_ + " not saved: " + error);
+    const std::string why = "settings file " + path_ + " not saved: " + error;
+    Log::error(why);
+    if (saveFailure_.empty()) saveFailure_ = why;
     return false;
   }
   dirty_ = false;

@@ -18,8 +18,8 @@
 class SettingsStore : public Settings {
  public:
   // Loads path at once. A missing file starts empty; a file that cannot be read or parsed is
-  // moved aside to path + ".damaged" (replacing an older one), logged, and the store starts
-  // empty. An empty path gives a store that never touches disk.
+  // moved aside to path + ".damaged" (".damaged.2", ... when older copies are there, which are
+  // kept), logged, and the store starts empty. An empty path gives a store that never touches disk.
   explicit SettingsStore(std::string path);
   // Writes pending changes (orderly exit).
   ~SettingsStore() override;
@@ -40,6 +40,8 @@ class SettingsStore : public Settings {
   bool save() override;
 
   const std::string& path() const { return path_; }
+  // Why the first save that failed failed ("" while none has), so a run can report lost saves.
+  const std::string& saveFailure() const { return saveFailure_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
@@ -48,4 +50,5 @@ class SettingsStore : public Settings {
   std::string path_;
   std::map<std::string, Value> entries_;
   bool dirty_ = false;
+  std::string saveFailure_;
 };

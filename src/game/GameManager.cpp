@@ -30,19 +30,25 @@ void GameManager::GameOver() {
   txtCollected->text = std::to_string(CollectedCargo);
   txtMoney->text = std::to_string(CollectedCargo * moneyForOneCargo);
   panelGameOver->setActive(true);
-  App::get().setTimeScale(0);
+  freeze();
 }
 
-void GameManager::GameWin() { App::get().setTimeScale(0); }
-void GameManager::Pause() { App::get().setTimeScale(0); }
+void GameManager::GameWin() { freeze(); }
+void GameManager::Pause() { freeze(); }
 void GameManager::Unpause() { App::get().setTimeScale(1); }
 
+void GameManager::freeze() {
+  if (!leaving_) App::get().setTimeScale(0);
+}
+
 void GameManager::Restart() {
+  leaving_ = true;
   App::get().setTimeScale(1);
   scene_flow::reloadActiveScene();
 }
 
 void GameManager::BackToMenu() {
+  leaving_ = true;
   App::get().setTimeScale(1);
   App::get().loadScene(0);
 }

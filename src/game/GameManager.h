@@ -37,4 +37,11 @@ class GameManager : public Behaviour {
   void ToggleMusic(bool chkMusic);
 
   static void describe(TypeInfo<GameManager>& t);
+
+ private:
+  // Stops game time unless the play is being left: the countdown keeps calling GameOver every
+  // frame once it is at zero, and one of those calls can come after Restart or BackToMenu in the
+  // same frame; freezing then would start the next scene with game time stopped.
+  void freeze();
+  bool leaving_ = false;  // Restart or BackToMenu asked for another scene
 };

@@ -3,9 +3,12 @@
 void arrowDirection::onCreate() { Instance = this; }
 
 void arrowDirection::onFrame() {
-  // Only an arrow that holds a target re-aims: once its target is unset or gone, it never
-  // acquires a new one.
-  if (!target) return;
+  // An arrow given no target stays idle. One that had a target keeps guiding when it is gone (a
+  // delivered cargo is destroyed): it takes the next one by the same search.
+  if (target)
+    guiding_ = true;
+  else if (!guiding_)
+    return;
   Node* found = scene().findWithTag(isFinish ? "Finish" : "Cargo");
   if (!found) return;  // keeps its last target and orientation
   target = found;

@@ -19,4 +19,7 @@ class arrowDirection : public Behaviour {
   void onFrame() override;
 
   static void describe(TypeInfo<arrowDirection>& t);
+
+ private:
+  bool guiding_ = false;  // has held a target
 };

@@ -24,7 +24,8 @@ class App {
   // other address is refused with a line in the log.
   virtual void openUrl(const std::string& url) = 0;
 
-  // Graphics quality presets, lowest first, named in the build settings.
+  // Graphics quality presets, lowest first, named in the build settings. The chosen one is kept
+  // between runs (by name, in the settings store) and is where the next run starts.
   virtual int qualityLevel() const = 0;
   virtual const std::vector<std::string>& qualityNames() const = 0;
   // Costly changes (shadow maps, multisampling) apply at once only when asked to.

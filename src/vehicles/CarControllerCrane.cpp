@@ -25,8 +25,13 @@ void CarControllerCrane::onFrame() {
 }
 
 void CarControllerCrane::onPhysicsStep() {
-  // In crane mode the wheels keep whatever was written last.
-  if (!ready_ || !blockCarController) return;
+  if (!ready_) return;
+  // In crane mode the carrier reads no driving input and stands on its brakes: a carrier that
+  // was rolling when the crane took the keys stops instead of driving on by itself.
+  if (!blockCarController) {
+    brakeToRest();
+    return;
+  }
   const Input& in = Input::get();
   driveStep(in.axis("Vertical"), in.axis("Horizontal"), keyControllerScript->handBrake);
   wheelVisuals();

@@ -156,7 +156,9 @@ void ONOFFTruckCrane::StartTruck() {
     turnIndicatorIE_Start_Bool = true;
     return;
   }
+  // Off, the model no longer runs: it leaves the wheels braked, not driving on.
   carControllerTruck->setEnabled(false);
+  carControllerTruck->brakeToRest();
   startEngineIE_Sound_Truck = false;
   // A start still waiting for its loop ends here, so the next start plays in full.
   stopRoutine(kStartRoutine);
@@ -189,6 +191,7 @@ void ONOFFTruckCrane::StartCrane() {
   }
   // The mode stays latched: a carrier stopped in crane mode restarts in it.
   carControllerCrane->setEnabled(false);
+  carControllerCrane->brakeToRest();
   startEngineIE_Sound_Crane = false;
   stopRoutine(kStartRoutine);
   startEngineIE_Bool = true;

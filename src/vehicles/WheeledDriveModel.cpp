@@ -62,6 +62,16 @@ void WheeledDriveModel::driveStep(float accel, float steer, Key handBrake) {
   starSCar = accel;
 }
 
+void WheeledDriveModel::brakeToRest() {
+  const float brake = std::max(braking_on_the_go, maxBrake);
+  for (auto& w : WColBack) {
+    if (!w) continue;  // unwired: the model reported it on its first frame
+    w->motorTorque = 0;
+    w->brakeTorque = brake;
+  }
+  starSCar = 0;
+}
+
 void WheeledDriveModel::wheelVisuals() {
   const Vec3 up = node().up();
   const float dt = Time::fixedDeltaTime();

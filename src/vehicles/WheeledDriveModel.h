@@ -34,6 +34,10 @@ class WheeledDriveModel : public Behaviour {
   Ref<AudioSource> audioSourceCar;
   float starSCar = 0;  // drive input of the last physics step
 
+  // Motor off and the rear wheels on the stronger of the two brakes, so a vehicle that stops
+  // being driven (engine off, crane mode) rolls to rest and stays there.
+  void brakeToRest();
+
  protected:
   // Registers the shared fields, in declaration order, after whatever the model put first.
   template <class T>

@@ -226,8 +226,9 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndStartsEmpty) {
       {"good then bad", h + "i a=1\ni b=oops\n"},
       {"binary", std::string("\0\x01\xff\n", 4)},
   };
-  // An older aside file must be replaced, not kept.
+  // Every damaged file is kept: an older copy stays, each new one takes the next free number.
   writeFile(path_ + ".damaged", "older");
+  int copy = 1;
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
     writeFile(path_, content);
@@ -235,10 +236,12 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndStartsEmpty) {
     SettingsStore s(path_);
     EXPECT_FALSE(s.has("a"));
     EXPECT_EQ(s.getInt("a", 42), 42);
-    EXPECT_TRUE(logMentions(path_, "damaged"));
+    const std::string aside = path_ + ".damaged." + std::to_string(++copy);
+    EXPECT_TRUE(logMentions(path_, "moved to " + aside));
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(readFile(path_ + ".damaged"), content);
+    EXPECT_EQ(readFile(aside), content);
   }
+  EXPECT_EQ(readFile(path_ + ".damaged"), "older");
 
   // The store still works and writes a good file over the damaged one.
   writeFile(path_, "junk");

@@ -213,7 +213,7 @@ TEST_F(DeliveryCycleTest, TargetColoursFollowCargoOnly) {
   EXPECT_EQ(colours(), std::vector<Color>(2, c->baseColor));
 }
 
-TEST_F(DeliveryCycleTest, ArrowReaimsWhileItHoldsATargetAndNeverReacquires) {
+TEST_F(DeliveryCycleTest, ArrowReaimsAndTakesANewTargetOnceItsOwnIsDestroyed) {
   Node* crate = scene_->createNode("Crate");
   crate->setTag("Cargo");
   crate->setPosition({5, 0, 0});
@@ -239,10 +239,14 @@ TEST_F(DeliveryCycleTest, ArrowReaimsWhileItHoldsATargetAndNeverReacquires) {
   EXPECT_NEAR(Vec3::distance(a->node().forward(), {0, 0, 1}), 0, 1e-4f);
 
   scene_->destroy(goal);
-  a->isFinish = false;
+  a->isFinish = true;
   frames(2);
-  EXPECT_FALSE(a->target) << "a destroyed target is never replaced";
+  EXPECT_FALSE(a->target) << "nothing to take yet: the aim stays";
   EXPECT_NEAR(Vec3::distance(a->node().forward(), {0, 0, 1}), 0, 1e-4f);
-  EXPECT_FALSE(idle->target);
+  a->isFinish = false;
+  frames(1);
+  EXPECT_EQ(a->target.get(), crate) << "a destroyed target is replaced by the same search";
+  EXPECT_NEAR(Vec3::distance(a->node().forward(), {-1, 0, 0}), 0, 1e-4f);
+  EXPECT_FALSE(idle->target) << "an arrow given no target stays idle";
   EXPECT_NEAR(Vec3::distance(idle->node().forward(), {0, 0, 1}), 0, 1e-4f);
 }

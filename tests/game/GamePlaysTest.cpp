@@ -85,7 +85,8 @@ fs::path freshDir(const std::string& name) {
 
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
   for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
-                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml"}) {
+                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
+                           "assets/plays/timed-out-to-menu.yaml"}) {
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
@@ -111,6 +112,34 @@ TEST(GamePlaysTest, EveryLevelCanBeFinishedWithPlayerInputAlone) {
     EXPECT_TRUE(pinned) << play << " pins no transforms_hash";
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
+  }
+}
+
+// The menu's choices hold at the next start in the same data folder.
+TEST(GamePlaysTest, TheMenuChoicesAreKeptAtTheNextStart) {
+  fs::path dir = freshDir("menu-again");
+  for (const char* play : {"assets/plays/menu.yaml", "tests/game/fixtures/menu-again.yaml"}) {
+    ProgramRun r = runProgram({"--headless", "--play", play, "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
+  }
+  fs::remove_all(dir);
+}
+
+// A stored preset that the build does not have (renamed, hand-edited, another type) starts the
+// game at the build's default, said in the log: the menu then plays as on a first run.
+TEST(GamePlaysTest, AStoredQualityThatNamesNoPresetStartsAtTheDefault) {
+  for (const char* entry : {"s GraphicsQuality=Ultra", "i GraphicsQuality=4"}) {
+    SCOPED_TRACE(entry);
+    fs::path dir = freshDir("bad-quality");
+    std::ofstream(dir / "settings.txt") << "cranesim-settings 1\n" << entry << "\n";
+    ProgramRun r =
+        runProgram({"--headless", "--play", "assets/plays/menu.yaml", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\"GraphicsQuality\" holds"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("not a quality preset of the build; starting at \"High\""),
+              std::string::npos)
+        << r.output;
+    fs::remove_all(dir);
   }
 }
 

@@ -270,7 +270,7 @@ TEST_F(DriveModelTest, TheTruckDrivesBrakesAndSteers) {
   EXPECT_GT(car_.node->position().x, 1);
 }
 
-TEST_F(DriveModelTest, CraneCarrierInCraneModeWritesNothing) {
+TEST_F(DriveModelTest, CraneCarrierInCraneModeStandsOnItsBrakes) {
   TestCar c = buildTestCar(*scene_, "Carrier", {6, 0.05f, 0});
   auto* crane = addCraneModel(c, keys_);
   truck_->setEnabled(false);
@@ -281,15 +281,18 @@ TEST_F(DriveModelTest, CraneCarrierInCraneModeWritesNothing) {
   crane->blockCarController = false;
   const Vec3 visible = c.visible[0]->localPosition();
   const Quat turn = c.visible[0]->localRotation();
-  drive(0, -1);
+  // Throttle, steering and handbrake are not read: the motor is off, the coasting brake on.
+  drive(1, -1);
   hold(keys_->handBrake);
   steps(10);
-  EXPECT_FLOAT_EQ(c.wheels[2]->motorTorque, 12.5f);
-  EXPECT_EQ(c.wheels[2]->brakeTorque, 0);
+  for (Wheel* w : {c.wheels[2], c.wheels[3]}) {
+    EXPECT_EQ(w->motorTorque, 0);
+    EXPECT_EQ(w->brakeTorque, 980);
+  }
   EXPECT_FLOAT_EQ(c.wheels[0]->steerAngle, 15);
   EXPECT_EQ(c.visible[0]->localPosition(), visible);
   EXPECT_EQ(c.visible[0]->localRotation(), turn);
-  EXPECT_EQ(crane->starSCar, 0.5f);
+  EXPECT_EQ(crane->starSCar, 0);
   // Its frame work goes on: the pitch eases toward the idle target.
   c.engine->pitch = 1.89f;
   crane->minPitch = 0.75f;

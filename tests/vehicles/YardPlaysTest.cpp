@@ -1,10 +1,13 @@
-// The yard's end-to-end plays, through the real program.
+// The yard's and the machines' end-to-end plays, through the real program.
 #include <gtest/gtest.h>
 
 #include "RunProgram.h"
 
-TEST(YardPlaysTest, TrailerAndCraneModePlaysHold) {
-  for (const char* play : {"assets/plays/yard-trailer.yaml", "assets/plays/yard-crane-mode.yaml"}) {
+TEST(YardPlaysTest, EveryYardPlayHolds) {
+  for (const char* play :
+       {"assets/plays/yard-trailer.yaml", "assets/plays/yard-crane-mode.yaml",
+        "assets/plays/yard-engine-off.yaml", "assets/plays/yard-stick-release.yaml",
+        "assets/plays/yard-top-speed.yaml", "assets/plays/backhoe-top-speed.yaml"}) {
     SCOPED_TRACE(play);
     std::string out;
     EXPECT_EQ(runCranesim(std::string("--headless --play ") + play, out), 0) << out;

@@ -15,8 +15,10 @@ UiSystem* DesktopInput::ui() const {
   return s ? &s->impl().system<UiSystem>() : nullptr;
 }
 
-bool DesktopInput::pointerLocked() const {
-  return game_.input().pointerLock() == Input::PointerLock::Locked;
+DesktopInput::WindowPointer DesktopInput::windowPointer() const {
+  if (!mouse_.dragging()) return {};
+  const Input& in = game_.input();
+  return {in.pointerLock(), in.pointerVisible()};
 }
 
 void DesktopInput::apply(Key k) {
@@ -60,11 +62,13 @@ void DesktopInput::mouseButton(int button, bool down) {
   if (button < 0 || button > 2) return;
   keyboard_[static_cast<size_t>(kButtons[button])] = down;
   apply(kButtons[button]);
-  if (button == 0) mouse_.button(down, cursor_, pointerLocked(), *this);
+  mouse_.button(button, down, cursor_, *this);
 }
 
 void DesktopInput::cursor(Vec2 screen) {
-  if (haveCursor_) {
+  // Only a drag of the view turns the camera, as a finger's swipe would on a phone: moving to a
+  // control or holding one leaves the view still.
+  if (haveCursor_ && mouse_.dragging()) {
     // Screen y grows upward already, as "Mouse Y" does.
     float dx = (screen.x - cursor_.x) * kMouseSensitivity;
     float dy = (screen.y - cursor_.y) * kMouseSensitivity;
@@ -97,6 +101,11 @@ void DesktopInput::padAxis(const std::string& name, std::optional<float> value) 
   else
     game_.input().clearOverride(name);
   if (recorder_) recorder_->axis(name, value);
+}
+
+bool DesktopInput::onInterface(Vec2 screen) const {
+  UiSystem* u = ui();
+  return u && u->hitTest(screen);
 }
 
 void DesktopInput::pointerDown(int id, Vec2 screen) {

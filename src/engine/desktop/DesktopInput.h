@@ -1,8 +1,9 @@
 #pragma once
 // Everything the player does on the desktop, on its way into the game: keyboard keys, the mouse
-// (buttons as keys, movement as "Mouse X" / "Mouse Y", the wheel, and the left button as touch
-// pointer 0), hotkeys of on-screen buttons and the gamepad. It also tells the recorder what the
-// game was given. Window-free: the window's callbacks call it, and so do tests.
+// (buttons as keys, the left button on the interface as touch pointer 0, drags of the view as
+// "Mouse X" / "Mouse Y", the wheel), hotkeys of on-screen buttons and the gamepad. It also tells
+// the recorder what the game was given. Window-free: the window's callbacks call it, and so do
+// tests.
 #include <bitset>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/desktop/HotkeyButtons.h"
 #include "engine/desktop/MouseTouch.h"
 #include "platform/Ref.h"
+#include "platform/input.h"
 
 class Game;
 class InputRecorder;
@@ -39,13 +41,21 @@ class DesktopInput : private GamepadInput::Listener, private MouseTouch::Sink {
   // Right before each game frame of `dt` seconds.
   void beginFrame(float dt);
 
-  bool pointerLocked() const;
+  // What the window should do with the pointer now. The game's lock and hide requests say the
+  // pointer drives its camera; here that holds while the view is dragged, and between drags the
+  // pointer stays free and shown for the interface.
+  struct WindowPointer {
+    Input::PointerLock lock = Input::PointerLock::None;
+    bool visible = true;
+  };
+  WindowPointer windowPointer() const;
   const HotkeyButtons& hotkeys() const { return hotkeys_; }
   Vec2 cursorPosition() const { return cursor_; }
 
  private:
   void padKey(Key k, bool down) override;
   void padAxis(const std::string& name, std::optional<float> value) override;
+  bool onInterface(Vec2 screen) const override;
   void pointerDown(int id, Vec2 screen) override;
   void pointerMove(int id, Vec2 screen) override;
   void pointerUp(int id, Vec2 screen) override;

@@ -94,12 +94,11 @@ class Runner : public DesktopWindow::Events {
     std::string file = opt_.assetsDir + "/bindings/default.yaml";
     if (!fs::exists(file)) return 0;
     LoadErrors errors;
-    // The game reads the same file for itself and reports its own parts.
-    if (!::loadBindings(file, bindings_, errors)) errors.clear();
-    if (!loadDesktopBindings(file, desktopBindings_, errors)) {
+    if (!::loadBindings(file, bindings_, errors)) {
       for (auto& e : errors) err_ << e.text() << "\n";
       return kInvalid;
     }
+    desktopBindings_ = bindings_;
     return 0;
   }
 
@@ -242,8 +241,7 @@ class Runner : public DesktopWindow::Events {
     stats_.physicsMs = dev_.takePhysicsSeconds() * 1000;
     if (window_) {
       window_->swap();
-      const Input& in = game_->input();
-      window_->setPointer(in.pointerLock(), in.pointerVisible());
+      applyPointer();
       // A play polls here: the loop is the play runner's.
       if (playing_) window_->poll();
     }
@@ -251,6 +249,13 @@ class Runner : public DesktopWindow::Events {
     stats_.renderMs = renderMs_;
     stats_.frameMs = msSince(lastFrameAt_);
     lastFrameAt_ = Clock::now();
+  }
+
+  // Every frame, for what the game asked, and at once when a button starts or ends a drag.
+  void applyPointer() {
+    if (!window_ || !input_) return;
+    const DesktopInput::WindowPointer p = input_->windowPointer();
+    window_->setPointer(p.lock, p.visible);
   }
 
   void buildHelp() {
@@ -280,6 +285,7 @@ class Runner : public DesktopWindow::Events {
   void onMouseButton(int button, bool down) override {
     if (playing_ || !input_ || (down && showDev_ && dev_.wantsMouse())) return;
     input_->mouseButton(button, down);
+    applyPointer();
   }
   void onCursor(Vec2 screen) override {
     if (!playing_ && input_) input_->cursor(screen);
@@ -288,7 +294,9 @@ class Runner : public DesktopWindow::Events {
     if (!playing_ && input_ && !(showDev_ && dev_.wantsMouse())) input_->scroll(notches);
   }
   void onFocus(bool focused) override {
-    if (!focused && !playing_ && input_) input_->releaseAll();
+    if (focused || playing_ || !input_) return;
+    input_->releaseAll();
+    applyPointer();
   }
 
   const DesktopOptions& opt_;

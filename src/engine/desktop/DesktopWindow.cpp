@@ -97,14 +97,22 @@ Vec2 DesktopWindow::windowSize() const {
 }
 
 void DesktopWindow::setPointer(Input::PointerLock lock, bool visible) {
-  int mode = lock == Input::PointerLock::Locked ? GLFW_CURSOR_DISABLED
-             : visible                          ? GLFW_CURSOR_NORMAL
-                                                : GLFW_CURSOR_HIDDEN;
+  // A lock hides the pointer and, when it ends, puts it back where it began. The pointer keeps
+  // moving unseen meanwhile, so what the lock is for (a drag of the view) reads the real movement.
+  const bool locked = lock == Input::PointerLock::Locked;
+  if (locked && !locked_) glfwGetCursorPos(window_, &lockedAtX_, &lockedAtY_);
+  if (!locked && locked_) {
+    glfwSetCursorPos(window_, lockedAtX_, lockedAtY_);
+    // GLFW reports no move of its own making.
+    if (events_)
+      events_->onCursor(
+          MouseTouch::toScreen(lockedAtX_, lockedAtY_, windowSize(), framebufferSize()));
+  }
+  locked_ = locked;
+  const int mode = locked || !visible ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL;
   if (mode == cursorMode_) return;
   cursorMode_ = mode;
   glfwSetInputMode(window_, GLFW_CURSOR, mode);
-  if (glfwRawMouseMotionSupported())
-    glfwSetInputMode(window_, GLFW_RAW_MOUSE_MOTION, mode == GLFW_CURSOR_DISABLED);
 }
 
 GamepadState DesktopWindow::gamepad() const {

@@ -51,4 +51,6 @@ class DesktopWindow {
   bool fullscreen_ = false;
   int windowedX_ = 100, windowedY_ = 100, windowedW_ = 1280, windowedH_ = 720;
   int cursorMode_ = 0;
+  bool locked_ = false;
+  double lockedAtX_ = 0, lockedAtY_ = 0;
 };

@@ -7,16 +7,27 @@ Vec2 MouseTouch::toScreen(double x, double y, Vec2 win, Vec2 fb) {
   return {float(x) * sx, fb.y - float(y) * sy};
 }
 
-void MouseTouch::button(bool down, Vec2 screen, bool pointerLocked, Sink& sink) {
+void MouseTouch::button(int button, bool down, Vec2 screen, Sink& sink) {
   last_ = screen;
-  if (down) {
-    // A locked pointer turns the camera; it presses nothing.
-    if (held_ || pointerLocked) return;
-    held_ = true;
-    sink.pointerDown(kPointer, screen);
-  } else if (held_) {
+  if (button == Right) {
+    dragRight_ = down;
+    return;
+  }
+  if (button != Left) return;
+  if (!down) {
+    dragLeft_ = false;
+    if (!held_) return;
     held_ = false;
     sink.pointerUp(kPointer, screen);
+    return;
+  }
+  if (held_ || dragLeft_) return;
+  // Where the press lands decides, once, what the whole drag is.
+  if (sink.onInterface(screen)) {
+    held_ = true;
+    sink.pointerDown(kPointer, screen);
+  } else {
+    dragLeft_ = true;
   }
 }
 
@@ -26,11 +37,13 @@ void MouseTouch::moved(Vec2 screen, Sink& sink) {
 }
 
 void MouseTouch::release(Sink& sink) {
+  dragLeft_ = dragRight_ = false;
   if (!held_) return;
   held_ = false;
   sink.pointerUp(kPointer, last_);
 }
 
+bool UiPointerSink::onInterface(Vec2 p) const { return ui_ && ui_->hitTest(p); }
 void UiPointerSink::pointerDown(int id, Vec2 p) {
   if (ui_) ui_->pointerDown(id, p);
 }

@@ -1,8 +1,13 @@
 #include "engine/headless/PlayRunner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -127,6 +132,28 @@ std::string makeFreshDir(std::string& why) {
   }
   return buf.data();
 }
+
+// Settings and progress are saved in the data folder; one that cannot be made or written would
+// lose every save of the play, so it is refused before the play starts.
+bool writableFolder(const std::string& dir, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) {
+    why = "cannot make the folder" + (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  const std::string probe = (fs::path(dir) / ".cranesim-write-check").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ::write(fd, "x", 1) != 1) {
+    why = std::string("cannot write in the folder: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
 }  // namespace
 
 PlayRunner::PlayRunner(const PlayScript& script, PlayOptions options, std::ostream& out)
@@ -195,6 +222,14 @@ int PlayRunner::execute() {
   } else {
     dataDir_ = script_.dataDir;
   }
+  if (std::string why; !removeDataDir_ && !writableFolder(dataDir_, why)) {
+    if (options_.dataDir.empty()) {
+      invalid(script_.dataDirMark, "data_dir \"" + dataDir_ + "\": " + why);
+    } else {
+      out_ << "--data-dir " << dataDir_ << ": " << why << "\n";
+    }
+    return kInvalid;
+  }
   uint32_t seed = options_.seed ? *options_.seed : script_.seed.value_or(0);
   game_ =
       std::make_unique<Game>(Game::Options{options_.assetsDir, dataDir_, seed, options_.echoLog});
@@ -245,9 +280,12 @@ int PlayRunner::execute() {
   }
 
   frameTime_ = script_.frameTime;
+  PlayMark last = script_.sceneMark;
   for (const PlayStep& s : script_.steps) {
+    last = s.mark;
     switch (step(s)) {
       case Result::Ok:
+        if (checkSaves(s.mark) == Result::Failed) return kFailed;
         break;
       case Result::Failed:
         return kFailed;
@@ -255,10 +293,20 @@ int PlayRunner::execute() {
         return kInvalid;
       case Result::Stopped:
         stoppedAtLimit_ = true;
-        return kPassed;
+        game_->settings().save();
+        return checkSaves(s.mark) == Result::Failed ? kFailed : kPassed;
     }
   }
-  return kPassed;
+  // What the game would write at exit is written now, while the play can still fail on it.
+  game_->settings().save();
+  return checkSaves(last) == Result::Failed ? kFailed : kPassed;
+}
+
+PlayRunner::Result PlayRunner::checkSaves(PlayMark at) {
+  for (const std::string* why :
+       {&game_->settings().saveFailure(), &game_->levels().profile().saveFailure()})
+    if (!why->empty()) return fail(at, "a save failed: " + *why);
+  return Result::Ok;
 }
 
 bool PlayRunner::isHeld(Key k) const {

@@ -57,6 +57,7 @@ class PlayRunner {
   Result frames(int n);
   Result invalid(PlayMark at, const std::string& message);
   Result fail(PlayMark at, const std::string& message);
+  Result checkSaves(PlayMark at);
 
   Node* findNode(const PlayTarget& t, std::string& why) const;
   Result elementCentre(const PlayStep& s, Vec2& out);

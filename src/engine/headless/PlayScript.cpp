@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/YamlFile.h"
 #include "engine/headless/PropertyAccess.h"
 #include "engine/headless/TransformsHash.h"
 
@@ -72,7 +73,10 @@ class Parser {
         out_.seed = static_cast<uint32_t>(v);
     }
     if (auto* s = e.find("frame_time")) readFrameTime(*s, out_.frameTime);
-    if (auto* s = e.find("data_dir")) readText(*s, "data_dir", out_.dataDir);
+    if (auto* s = e.find("data_dir")) {
+      readText(*s, "data_dir", out_.dataDir);
+      out_.dataDirMark = markOf(*s);
+    }
     if (auto* s = e.find("settings")) settings(*s);
     if (auto* s = e.find("steps"))
       steps(*s);
@@ -829,13 +833,8 @@ bool parsePlayScript(const std::string& text, const std::string& file, PlayScrip
   out = PlayScript{};
   out.file = file;
   YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, e.mark.line + 1, e.mark.column + 1, e.msg});
-    return false;
-  }
-  Parser(out, errors).root(root);
+  if (!parseYamlText(file, text, root, errors)) return false;
+  guardYaml(file, root, errors, [&] { Parser(out, errors).root(root); });
   return errors.size() == before;
 }
 

@@ -110,6 +110,7 @@ struct PlayScript {
   std::optional<uint32_t> seed;
   float frameTime = 1.0f / 60;
   std::string dataDir = "fresh";
+  PlayMark dataDirMark;
   struct Setting {
     std::string key;
     PlayLiteral value;

@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/AtomicFile.h"
@@ -18,22 +19,50 @@ bool readText(const std::string& file, const YAML::Node& n, const char* what, st
   out = n.Scalar();
   return true;
 }
-}  // namespace
-
-bool parseLevelList(const std::string& text, const std::string& file, std::vector<LevelInfo>& out,
-                    LoadErrors& errors) {
-  const size_t before = errors.size();
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, e.mark.is_null() ? 0 : e.mark.line + 1,
-                      e.mark.is_null() ? 0 : e.mark.column + 1, e.msg});
-    return false;
+// Levels that unlock each other round a loop can never be opened: each such loop is reported once,
+// at the `unlocked_by` of its first level in the file.
+void reportUnlockCycles(const std::string& file, const std::vector<LevelInfo>& levels,
+                        const std::vector<YAML::Node>& unlockMarks, LoadErrors& errors) {
+  auto indexOf = [&](const std::string& name) {
+    for (size_t i = 0; i < levels.size(); ++i)
+      if (levels[i].name == name) return static_cast<int>(i);
+    return -1;
+  };
+  std::vector<int> next(levels.size(), -1);
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].unlockedBy != levels[i].name) next[i] = indexOf(levels[i].unlockedBy);
+  // 0 unvisited, 1 on the current walk, 2 done: each level has one `unlocked_by`, so a walk is a
+  // chain and a loop is met as a level already on it.
+  std::vector<int> state(levels.size(), 0);
+  for (size_t start = 0; start < levels.size(); ++start) {
+    std::vector<int> walk;
+    int i = static_cast<int>(start);
+    while (i >= 0 && state[i] == 0) {
+      state[i] = 1;
+      walk.push_back(i);
+      i = next[i];
+    }
+    if (i >= 0 && state[i] == 1) {
+      // Named from its first level in the file, each followed by the one that unlocks it.
+      std::vector<int> members(std::find(walk.begin(), walk.end(), i), walk.end());
+      std::rotate(members.begin(), std::min_element(members.begin(), members.end()), members.end());
+      const int first = members.front();
+      std::string loop;
+      for (int m : members) loop += (loop.empty() ? "\"" : " -> \"") + levels[m].name + "\"";
+      errors.push_back(yamlErrorAt(file, unlockMarks[first],
+                                   "levels unlock each other in a loop, so none of them can "
+                                   "open: " +
+                                       loop));
+    }
+    for (int w : walk) state[w] = 2;
   }
+}
+
+void readLevels(const YAML::Node& root, const std::string& file, const BuildSettings* build,
+                std::vector<LevelInfo>& levels, LoadErrors& errors) {
   if (!root.IsMap()) {
     errors.push_back(yamlErrorAt(file, root, "a level list is a map with `levels:`"));
-    return false;
+    return;
   }
   for (auto it = root.begin(); it != root.end(); ++it)
     if (it->first.Scalar() != "levels")
@@ -41,10 +70,9 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
   const YAML::Node list = root["levels"];
   if (!list || !list.IsSequence()) {
     errors.push_back(yamlErrorAt(file, list ? list : root, "`levels:` takes a list of levels"));
-    return false;
+    return;
   }
 
-  std::vector<LevelInfo> levels;
   std::vector<YAML::Node> unlockMarks;
   std::set<std::string> names;
   for (const YAML::Node& entry : list) {
@@ -53,7 +81,7 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
       continue;
     }
     LevelInfo level;
-    YAML::Node unlock;
+    YAML::Node unlock, scene;
     bool hasName = false, hasScene = false;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
       const std::string key = it->first.Scalar();
@@ -66,6 +94,7 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
         }
       } else if (key == "scene") {
         hasScene = readText(file, value, "scene", level.scene, errors);
+        scene = value;
       } else if (key == "unlocked_by") {
         if (readText(file, value, "unlocked_by", level.unlockedBy, errors)) unlock = value;
       } else if (key == "listed") {
@@ -79,6 +108,10 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
     if (!entry["name"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `name:`"));
     if (!entry["scene"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `scene:`"));
     if (!hasName || !hasScene) continue;
+    if (build && build->indexOf(level.scene) < 0)
+      errors.push_back(yamlErrorAt(file, scene,
+                                   "level \"" + level.name + "\": no scene named \"" + level.scene +
+                                       "\" in the build list"));
     levels.push_back(level);
     unlockMarks.push_back(unlock);
   }
@@ -91,16 +124,28 @@ bool parseLevelList(const std::string& text, const std::string& file, std::vecto
     else if (by == levels[i].name)
       errors.push_back(yamlErrorAt(file, unlockMarks[i], "a level cannot unlock itself"));
   }
+  reportUnlockCycles(file, levels, unlockMarks, errors);
+}
+}  // namespace
+
+bool parseLevelList(const std::string& text, const std::string& file, std::vector<LevelInfo>& out,
+                    LoadErrors& errors, const BuildSettings* build) {
+  const size_t before = errors.size();
+  YAML::Node root;
+  if (!parseYamlText(file, text, root, errors)) return false;
+  std::vector<LevelInfo> levels;
+  guardYaml(file, root, errors, [&] { readLevels(root, file, build, levels, errors); });
   if (errors.size() > before) return false;
   out = std::move(levels);
   return true;
 }
 
-bool loadLevelList(const std::string& file, std::vector<LevelInfo>& out, LoadErrors& errors) {
+bool loadLevelList(const std::string& file, std::vector<LevelInfo>& out, LoadErrors& errors,
+                   const BuildSettings* build) {
   std::string text, why;
   if (AtomicFile::read(file, text, why) != AtomicFile::ReadResult::Read) {
     errors.push_back({file, 0, 0, "cannot read the level list" + (why.empty() ? "" : ": " + why)});
     return false;
   }
-  return parseLevelList(text, file, out, errors);
+  return parseLevelList(text, file, out, errors, build);
 }

@@ -97,6 +97,8 @@ bool LevelProfile::save() {
     dirty_ = false;
     return true;
   }
-  Log::error("level progress file " + path_ + " not saved: " + error);
+  const std::string why = "level progress file " + path_ + " not saved: " + error;
+  Log::error(why);
+  if (saveFailure_.empty()) saveFailure_ = why;
   return false;
 }

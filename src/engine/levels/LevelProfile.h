@@ -33,6 +33,8 @@ class LevelProfile {
 
   bool save();
   const std::string& path() const { return path_; }
+  // Why the first write that failed failed ("" while none has), so a run can report lost saves.
+  const std::string& saveFailure() const { return saveFailure_; }
 
  private:
   void load();
@@ -41,4 +43,5 @@ class LevelProfile {
   std::set<std::string> completed_;
   std::map<std::pair<std::string, std::string>, bool> properties_;
   bool dirty_ = false;  // a change not yet on disk
+  std::string saveFailure_;
 };

@@ -123,4 +123,55 @@ TEST_F(DesktopInputTest, LosingFocusReleasesKeysPadAndPointer) {
   EXPECT_EQ(log_->events, (std::vector<std::string>{"down", "up"}));
 }
 
+// With the camera holding the pointer (the orbit camera's request), a click still reaches the
+// button; only a drag of the view turns the camera, and the window captures the pointer for that
+// drag alone.
+TEST_F(DesktopInputTest, CameraHoldingThePointerStillLetsItClickAndTurnsOnlyOnADrag) {
+  game_->input().setPointerLock(Input::PointerLock::Locked);
+  game_->input().setPointerVisible(false);
+  Vec2 on;
+  ASSERT_TRUE(scene_->impl().system<UiSystem>().screenCenterOf(*go_, on));
+  const Vec2 off = on + Vec2{400, 200};
+  const auto mouseX = [&] { return in().axis("Mouse X"); };
+  const auto freeAndShown = [&] {
+    const DesktopInput::WindowPointer p = input_->windowPointer();
+    return p.lock == Input::PointerLock::None && p.visible;
+  };
+  input_->cursor(off);
+  input_->cursor(on);
+  frame();
+  EXPECT_EQ(mouseX(), 0) << "moving to a control leaves the view still";
+  EXPECT_TRUE(freeAndShown());
+
+  input_->mouseButton(0, true);
+  input_->cursor(on + Vec2{20, 0});
+  frame();
+  EXPECT_EQ(mouseX(), 0) << "holding a control is not a drag of the view";
+  EXPECT_TRUE(freeAndShown());
+  input_->mouseButton(0, false);
+  frame();
+  EXPECT_EQ(clicks_, 1);
+
+  struct Drag {
+    const char* what;
+    int button;
+    Vec2 from;
+  };
+  for (const Drag& d :
+       {Drag{"left, begun off the controls", 0, off}, Drag{"right, begun on a control", 1, on}}) {
+    SCOPED_TRACE(d.what);
+    input_->cursor(d.from);
+    input_->mouseButton(d.button, true);
+    EXPECT_EQ(input_->windowPointer().lock, Input::PointerLock::Locked);
+    EXPECT_FALSE(input_->windowPointer().visible);
+    input_->cursor(d.from + Vec2{30, 0});
+    frame();
+    EXPECT_FLOAT_EQ(mouseX(), 30 * DesktopInput::kMouseSensitivity);
+    input_->mouseButton(d.button, false);
+    EXPECT_TRUE(freeAndShown());
+    frame();
+  }
+  EXPECT_EQ(clicks_, 1) << "no drag of the view pressed the button";
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 struct Action {
-  enum Kind { Down, Up, Move, Lock, Unlock, LoseFocus } kind;
+  enum Kind { Down, Up, RightDown, RightUp, Move, LoseFocus } kind;
   Vec2 at{};
 };
 
@@ -16,7 +16,10 @@ struct MouseCase {
   std::vector<Action> actions;
   std::vector<std::string> heard;  // pointer hooks on the pad, in order
   int clicks;
+  const char* viewDragged;  // after each action: 'D' while the view is dragged, '-' when not
 };
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseTouchTest : public UiFixture, public ::testing::WithParamInterface<MouseCase> {
  protected:
@@ -31,31 +34,33 @@ class MouseTouchTest : public UiFixture, public ::testing::WithParamInterface<Mo
 
 constexpr Vec2 kOn{640, 360}, kOnEdge{720, 390}, kOff{1100, 650};
 
-TEST_P(MouseTouchTest, HeldButtonStaysPressedUntilTheMouseComesUp) {
+TEST_P(MouseTouchTest, PressesOnTheInterfaceAndDragsOfTheView) {
   UiPointerSink sink(ui_);
   MouseTouch mouse;
-  bool locked = false;
+  std::string dragged;
   for (const Action& a : GetParam().actions) {
     switch (a.kind) {
       case Action::Down:
       case Action::Up:
-        mouse.button(a.kind == Action::Down, a.at, locked, sink);
+        mouse.button(MouseTouch::Left, a.kind == Action::Down, a.at, sink);
+        break;
+      case Action::RightDown:
+      case Action::RightUp:
+        mouse.button(MouseTouch::Right, a.kind == Action::RightDown, a.at, sink);
         break;
       case Action::Move:
         mouse.moved(a.at, sink);
-        break;
-      case Action::Lock:
-      case Action::Unlock:
-        locked = a.kind == Action::Lock;
         break;
       case Action::LoseFocus:
         mouse.release(sink);
         break;
     }
+    dragged += mouse.dragging() ? 'D' : '-';
     frame();
   }
   EXPECT_EQ(log_->events, GetParam().heard);
   EXPECT_EQ(target_->hits, GetParam().clicks);
+  EXPECT_EQ(dragged, GetParam().viewDragged);
   EXPECT_FALSE(mouse.held());
   EXPECT_FALSE(ui_->isPointerDown(MouseTouch::kPointer));
 }
@@ -63,36 +68,55 @@ TEST_P(MouseTouchTest, HeldButtonStaysPressedUntilTheMouseComesUp) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MouseTouchTest,
     ::testing::Values(
-        MouseCase{"ClickOnIt", {{Action::Down, kOn}, {Action::Up, kOn}}, {"down", "up"}, 1},
-        MouseCase{"DraggedAcrossItStillClicks",
+        MouseCase{"ClickOnIt", {{Action::Down, kOn}, {Action::Up, kOn}}, {"down", "up"}, 1, "--"},
+        MouseCase{"DraggedAcrossItStillClicksAndLeavesTheViewAlone",
                   {{Action::Down, kOn}, {Action::Move, kOnEdge}, {Action::Up, kOnEdge}},
                   {"down", "beginDrag", "drag", "up"},
-                  1},
+                  1,
+                  "---"},
         MouseCase{"ReleasedFarAwayComesUpOnItWithoutAClick",
                   {{Action::Down, kOn}, {Action::Move, kOff}, {Action::Up, kOff}},
                   {"down", "beginDrag", "drag", "up"},
-                  0},
-        MouseCase{"PressedElsewhereAndMovedOverItIsNotItsPress",
+                  0,
+                  "---"},
+        MouseCase{"PressedOffTheInterfaceDragsTheViewNotIt",
                   {{Action::Down, kOff}, {Action::Move, kOn}, {Action::Up, kOn}},
                   {},
-                  0},
-        MouseCase{"LockedPointerPressesNothing",
-                  {{Action::Lock}, {Action::Down, kOn}, {Action::Up, kOn}},
+                  0,
+                  "DD-"},
+        MouseCase{"RightButtonOnItDragsTheViewAndPressesNothing",
+                  {{Action::RightDown, kOn}, {Action::Move, kOff}, {Action::RightUp, kOff}},
                   {},
-                  0},
-        MouseCase{"LockedWhileHeldStillComesUp",
-                  {{Action::Down, kOn}, {Action::Lock}, {Action::Up, kOn}},
-                  {"down", "up"},
-                  1},
+                  0,
+                  "DD-"},
+        MouseCase{"RightDragWhileHoldingItKeepsThePress",
+                  {{Action::Down, kOn},
+                   {Action::RightDown, kOn},
+                   {Action::Move, kOnEdge},
+                   {Action::RightUp, kOnEdge},
+                   {Action::Up, kOnEdge}},
+                  {"down", "beginDrag", "drag", "up"},
+                  1,
+                  "-DD--"},
         MouseCase{
             "FocusLostLiftsThePressWhereThePointerWas",
             {{Action::Down, kOn}, {Action::Move, kOff}, {Action::LoseFocus}, {Action::Up, kOn}},
             {"down", "beginDrag", "drag", "up"},
-            0},
+            0,
+            "----"},
+        MouseCase{"FocusLostEndsADragOfTheView",
+                  {{Action::RightDown, kOff},
+                   {Action::LoseFocus},
+                   {Action::Down, kOn},
+                   {Action::Up, kOn}},
+                  {"down", "up"},
+                  1,
+                  "D---"},
         MouseCase{"SecondDownWithoutUpIsIgnored",
                   {{Action::Down, kOn}, {Action::Down, kOn}, {Action::Up, kOn}},
                   {"down", "up"},
-                  1}),
+                  1,
+                  "---"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MouseTouchScreenTest, WindowPointsBecomeFramebufferPixelsFromTheBottom) {

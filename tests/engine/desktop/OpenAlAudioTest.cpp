@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr double kKeptShare = 0.9;
+
 // sox's rough frequency (from zero crossings) of a stretch of the file, or -1.
 double roughFrequency(const std::string& wav, double start, double length) {
   char cmd[1024];
@@ -45,6 +47,7 @@ TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
 
   auto audio = std::make_unique<OpenAlAudio>();
   std::string why;
+  const auto opened = std::chrono::steady_clock::now();
   if (!audio->open(why)) GTEST_SKIP() << "OpenAL Soft's wave writer did not open: " << why;
   AudioBackend::active = audio.get();
 
@@ -78,6 +81,7 @@ TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
   int status = PlayRunner::runFile(script, o, out);
   AudioBackend::active = nullptr;
   audio.reset();  // closing the device finishes the file
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
   ASSERT_EQ(status, PlayRunner::kPassed) << out.str();
 
   std::vector<float> samples;
@@ -87,6 +91,11 @@ TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
   while (onset < samples.size() && std::fabs(samples[onset]) < 0.01f) ++onset;
   ASSERT_LT(onset, samples.size()) << "the engine never sounded";
   const double start = double(onset) / rate, end = double(samples.size()) / rate;
+  // The writer drops what it could not mix in time; a squeezed timeline has no idle stretch to
+  // compare with, which says nothing about pitch.
+  if (end < kKeptShare * wall)
+    GTEST_SKIP() << "the machine was too busy to mix in real time: " << end << " s of sound in "
+                 << wall << " s";
   ASSERT_GT(end - start, 1.2);
   double idle = roughFrequency(wav, start + 0.05, 0.28);
   double working = roughFrequency(wav, end - 0.32, 0.28);
