@@ -85,6 +85,7 @@ const std::vector<HelpOverlay::FixedKey>& HelpOverlay::fixedKeys() {
       {Key::F3, "developer overlay"},
       {Key::F11, "full screen"},
       {Key::MouseLeft, "press on-screen buttons (a touch)"},
+      {Key::MouseRight, "drag to turn the view (the left button too, off the buttons)"},
   };
   return keys;
 }
@@ -118,7 +119,6 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
     return text.empty() ? HelpOverlay::words(n) : text;
   };
   auto name = [&](Key k) { return std::string(labels.key(k)); };
-  Key freeKey = Key::None;
   if (scene) {
     for (const auto& owned : scene->impl().nodes) {
       const Node& node = *owned;
@@ -132,7 +132,6 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
           if (f.kind == FieldKind::Key && f.address) {
             Key k = *static_cast<Key*>(f.address(*c));
             fields.push_back({f.name, k});
-            if (f.name == "cameraOnMouse") freeKey = k;
           }
         if (fields.empty()) continue;
         sections_.push_back({node.name(), keyLines(fields, labels)});
@@ -180,9 +179,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
 
   Section window{"Window", {}};
   for (const FixedKey& f : fixedKeys()) window.lines.push_back({f.action, name(f.key)});
-  window.lines.push_back({"mouse when the camera holds the pointer", "turns the camera"});
-  if (freeKey != Key::None)
-    window.lines.push_back({"free the pointer to click", "hold " + name(freeKey)});
+  window.lines.push_back({"zoom the view", "mouse wheel"});
   sections_.push_back(std::move(window));
 }
 
