@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Prints the controls table of the README from assets/bindings/default.yaml.
+"""Prints the controls table of the README from assets/bindings/default.yaml and labels.yaml.
 
   scripts/controls-table.py                  print the table
   scripts/controls-table.py --check README.md  exit 1 when the README's table differs
   scripts/controls-table.py --write README.md  put the table between the README's markers
 
-The "what it does" column is the comment at the end of a binding's line, or its name in words.
-Standard library only: the bindings file keeps to a small part of YAML (sections, `name: value`,
-one-line `{...}` maps and `[...]` lists), and anything else is refused with its line.
+The "what it does" column and the keys' names come from labels.yaml, as the game's F1 help and
+button badges take them. Standard library only: both files keep to a small part of YAML
+(sections, `name: value`, one-line `{...}` maps and `[...]` lists), and anything else is refused
+with its line.
 """
 import argparse
 import difflib
@@ -19,6 +20,7 @@ BEGIN = "<!-- controls:begin -->"
 END = "<!-- controls:end -->"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BINDINGS = os.path.join(ROOT, "assets", "bindings", "default.yaml")
+DEFAULT_LABELS = os.path.join(ROOT, "assets", "bindings", "labels.yaml")
 
 
 class BindingsError(Exception):
@@ -121,10 +123,6 @@ def pad_axis(source):
     return f"{m.group(1)} stick {plus} / {minus}"
 
 
-def code(text):
-    return f"`{text}`"
-
-
 def cell(text):
     return text.replace("|", "\\|")
 
@@ -142,7 +140,24 @@ def chord_heads(names):
     return out
 
 
-def table(sections):
+def read_labels(path):
+    """({action: words}, {key: shown name}) of a labels file."""
+    sections = read_bindings(path)
+    return ({n: v for n, v, _ in sections.get("actions", [])},
+            {n: v for n, v, _ in sections.get("keys", [])})
+
+
+def table(sections, labels):
+    actions, names = labels
+
+    def said(name):
+        if not actions.get(name):
+            raise BindingsError(f"'{name}' has no action in the labels file")
+        return actions[name]
+
+    def code(key):
+        return f"`{names.get(key, key)}`"
+
     entries = {name: (v, c) for name, v, c in sections.get("keys", [])}
     keys = {name: v for name, (v, _) in entries.items()}
     heads = chord_heads(list(entries))
@@ -170,19 +185,17 @@ def table(sections):
             alt = f"{code(spec.get('altPositive', ''))} / {code(spec.get('altNegative', ''))}"
             keys_text += f", {alt}"
         pad = pad_axis(pad_axes[name]) if name in pad_axes else ""
-        rows.append((f"{code(name)} axis", keys_text, pad, comment or words(name)))
+        rows.append((f"`{name}` axis", keys_text, pad, said(name)))
     for name, (key, comment) in entries.items():
         if name in heads:
             keys_text = f"hold {code(keys[heads[name]])}, then {code(key)}"
         else:
             keys_text = code(key)
-        rows.append((code(name), keys_text, ", ".join(pad_of.get(name, [])),
-                     comment or words(name)))
+        rows.append((f"`{name}`", keys_text, ", ".join(pad_of.get(name, [])), said(name)))
     for button, key, comment in pad_keys:
-        rows.append((code(key), code(key), pad_button(button), comment or words(key)))
+        rows.append((code(key), code(key), pad_button(button), actions.get(key) or words(key)))
     for element, key, comment in sections.get("hotkeys", []):
-        rows.append((f"{code(element)} button", code(key), "",
-                     comment or f"press {element.split('/')[-1]}"))
+        rows.append((f"`{element}` button", code(key), "", said(element)))
 
     lines = ["| action | key(s) | gamepad | what it does |", "|---|---|---|---|"]
     lines += ["| " + " | ".join(cell(c) for c in row) + " |" for row in rows]
@@ -204,10 +217,11 @@ def main():
     mode.add_argument("--check", metavar="README", help="exit 1 when README's table differs")
     mode.add_argument("--write", metavar="README", help="replace README's table")
     parser.add_argument("--bindings", default=DEFAULT_BINDINGS, help="the bindings file")
+    parser.add_argument("--labels", default=DEFAULT_LABELS, help="the labels file")
     args = parser.parse_args()
 
     try:
-        generated = table(read_bindings(args.bindings))
+        generated = table(read_bindings(args.bindings), read_labels(args.labels))
         readme = args.check or args.write
         if not readme:
             print("\n".join(generated))
@@ -228,7 +242,8 @@ def main():
         if current == generated:
             return 0
         script = os.path.relpath(os.path.abspath(__file__))
-        print(f"{readme}: the controls table is out of date with {os.path.relpath(args.bindings)}.\n"
+        print(f"{readme}: the controls table is out of date with {os.path.relpath(args.bindings)}"
+              f" and {os.path.relpath(args.labels)}.\n"
               f"Regenerate it with: {script} --write {readme}\n", file=sys.stderr)
         sys.stderr.writelines(difflib.unified_diff(
             [l + "\n" for l in current], [l + "\n" for l in generated],

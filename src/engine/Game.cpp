@@ -10,6 +10,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/levels/LevelList.h"
 #include "engine/levels/LevelService.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,10 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
     } else {
       startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
     }
+    // Checked in every mode: a binding the help cannot explain is a data error.
+    errors.clear();
+    if (!labels_.load(options_.assetsDir + "/bindings/labels.yaml", bindingsFile, errors))
+      startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   }
   Time::timeScale = 1;
   Time::gameTime = 0;
@@ -159,6 +164,8 @@ void Game::frame(float dt) {
     Time::inPhysicsStep = false;
     impl.runPendingStarts();
   }
+  if (PhysicsWorld* world = PhysicsWorld::find(*s))
+    world->setStepFraction(static_cast<float>(accumulator_ / kPhysicsStep));
   Time::gameTime += static_cast<double>(dt) * Time::timeScale;
 
   impl.runFrameHooks();

@@ -7,6 +7,7 @@
 
 #include "engine/BuildSettings.h"
 #include "engine/InputState.h"
+#include "engine/KeyLabels.h"
 #include "engine/LoadError.h"
 #include "engine/SceneLoader.h"
 #include "platform/app.h"
@@ -36,13 +37,16 @@ class Game : public App {
   // One frame of `dt` real seconds.
   void frame(float dt);
 
-  // Problems in build.yaml or the bindings file; a program should refuse to start on any.
+  // Problems in build.yaml, the bindings file or its labels; a program should refuse to start on
+  // any.
   const LoadErrors& startupErrors() const { return startupErrors_; }
   Scene* scene() { return scene_.get(); }
   InputState& input() { return input_; }
   SettingsStore& settings() { return *settings_; }
   LevelService& levels() { return *levels_; }
   const BuildSettings& build() const { return build_; }
+  // What the controls do and what the keys are called (bindings/labels.yaml).
+  const KeyLabels& labels() const { return labels_; }
   SceneLoader& loader() { return *loader_; }
   std::mt19937& rng() { return rng_; }
   const std::string& dataDir() const { return dataDir_; }
@@ -86,6 +90,7 @@ class Game : public App {
   std::unique_ptr<Scene> scene_;
   std::string sceneSource_;  // what loaded the active scene (for reload)
   InputState input_;
+  KeyLabels labels_;
   std::mt19937 rng_;
   double accumulator_ = 0;
   long frames_ = 0;

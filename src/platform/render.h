@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Color.h"
+#include "core/Time.h"
 #include "core/Vec3.h"
 #include "platform/scene.h"
 
@@ -92,4 +93,20 @@ class Camera : public Component {
   static void describe(TypeInfo<Camera>& t);
   // The camera that draws now, or null.
   static Camera* main(Scene& scene);
+
+  // The node a script placed this camera from (an orbit centre). Bodies are drawn between
+  // physics steps; the view moves by as much as that node's drawing does, so what the camera
+  // follows stands still in it. Drawing only: the camera's node keeps the pose it was given.
+  // Said anew every frame; a camera no script placed this frame has none.
+  void placedFrom(const Node* centre) {
+    placedFrom_ = centre;
+    placedFrame_ = Time::frameCount;
+  }
+  const Node* placedFrom() const {
+    return placedFrame_ == Time::frameCount ? placedFrom_.get() : nullptr;
+  }
+
+ private:
+  Ref<const Node> placedFrom_;
+  long placedFrame_ = -1;
 };

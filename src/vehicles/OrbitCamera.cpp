@@ -2,6 +2,7 @@
 
 #include "core/Mathf.h"
 #include "platform/input.h"
+#include "platform/render.h"
 
 float OrbitCamera::ClampAngle(float angle, float min, float max) {
   if (angle < -360) angle += 360;
@@ -17,6 +18,7 @@ void OrbitCamera::orbit(const Node& centre) {
   const Quat r = Quat::euler(y, x, 0);
   node().setRotation(r);
   node().setPosition(r * Vec3{0, 0, -distance} + centre.position());
+  if (Camera* view = getComponent<Camera>()) view->placedFrom(&centre);
 }
 
 void OrbitCamera::zoom() {

@@ -6,7 +6,7 @@
 #include "engine/ui/UiSystem.h"
 
 DesktopInput::DesktopInput(Game& game, const DesktopBindings& b, InputRecorder* recorder)
-    : game_(game), recorder_(recorder), pad_(b), hotkeys_(b.hotkeys) {
+    : game_(game), recorder_(recorder), pad_(b), hotkeys_(b.hotkeys, game.labels()) {
   hotkeyPresses_.resize(b.hotkeys.size());
 }
 

@@ -260,8 +260,9 @@ class Runner : public DesktopWindow::Events {
 
   void buildHelp() {
     static const std::vector<UiRenderer::Badge> none;
+    static const KeyLabels noLabels;
     help_.build(game_ ? game_->scene() : nullptr, bindings_, desktopBindings_,
-                input_ ? input_->hotkeys().badges() : none);
+                input_ ? input_->hotkeys().badges() : none, game_ ? game_->labels() : noLabels);
   }
 
   // Window events.

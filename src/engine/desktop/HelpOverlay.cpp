@@ -13,39 +13,69 @@ namespace {
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-std::string name(Key k) { return std::string(keyName(k)); }
 
 struct KeyField {
   std::string name;
   Key key;
 };
 
-// A component's key fields as lines: a chord head `X_AB` gathers the fields `X..._A` and
-// `X..._B` it enables; every other key stands alone.
-std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields) {
-  std::vector<HelpOverlay::Line> out;
-  std::vector<bool> used(fields.size(), false);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (!endsWith(fields[i].name, "_AB")) continue;
-    std::string stem = fields[i].name.substr(0, fields[i].name.size() - 3);
-    std::string then;
-    for (size_t j = 0; j < fields.size(); ++j) {
-      const std::string& n = fields[j].name;
-      if (j == i || n.rfind(stem, 0) != 0 || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
-      used[j] = true;
-      // "arrowForward_A" under "arrow_AB" reads "forward"; "supportsFL_A" under "supportsFL_AB"
-      // has no word of its own.
-      std::string what = n.substr(0, n.size() - 2);
-      what = what.size() > stem.size() ? " " + HelpOverlay::words(what.substr(stem.size())) : "";
-      then += (then.empty() ? "" : what.empty() ? " or " : ", ") + name(fields[j].key) + what;
+// A component's key fields as lines, one per control in the fields' order: a chord member
+// `X..._A` / `X..._B` reads "hold <X_AB>, then <its key>", so a head with members needs no line
+// of its own; every other key stands alone.
+std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
+                                        const KeyLabels& labels) {
+  auto name = [&](Key k) { return std::string(labels.key(k)); };
+  // The head of each member (the longest `X_AB` whose stem it starts with), or -1.
+  std::vector<int> headOf(fields.size(), -1);
+  std::vector<bool> isHead(fields.size(), false);
+  for (size_t j = 0; j < fields.size(); ++j) {
+    const std::string& n = fields[j].name;
+    if (endsWith(n, "_AB") || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
+    size_t best = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const std::string& h = fields[i].name;
+      if (!endsWith(h, "_AB") || h.size() - 3 <= best || n.rfind(h.substr(0, h.size() - 3), 0))
+        continue;
+      best = h.size() - 3;
+      headOf[j] = static_cast<int>(i);
     }
-    used[i] = true;
-    out.push_back({HelpOverlay::words(stem), "hold " + name(fields[i].key) + ", then " + then});
+    if (headOf[j] >= 0) isHead[size_t(headOf[j])] = true;
   }
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (!used[i] && fields[i].key != Key::None)
-      out.push_back({HelpOverlay::words(fields[i].name), name(fields[i].key)});
+  std::vector<HelpOverlay::Line> out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::string& n = fields[i].name;
+    const std::string& text = labels.action(n);
+    if (isHead[i] || fields[i].key == Key::None) continue;
+    if (headOf[i] < 0) {
+      out.push_back({text.empty() ? HelpOverlay::words(n) : text, name(fields[i].key)});
+      continue;
+    }
+    const Key head = fields[size_t(headOf[i])].key;
+    if (head == Key::None) continue;
+    out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
+                   "hold " + name(head) + ", then " + name(fields[i].key)});
+  }
   return out;
+}
+
+// "rightBumper" -> "right bumper", "a" -> "A", as the pad's own labels read.
+std::string padWords(const std::string& n) {
+  std::string w = HelpOverlay::words(n);
+  if (w.size() == 1) w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
+  return w;
+}
+
+// A stick axis as which way is + and which is -, in the keys' order ("left stick up / down").
+std::string padAxisWords(const PadAxisBinding& p) {
+  const bool x = p.source == PadAxis::LeftX || p.source == PadAxis::RightX;
+  const char* stick = p.source == PadAxis::LeftX || p.source == PadAxis::LeftY     ? "left stick "
+                      : p.source == PadAxis::RightX || p.source == PadAxis::RightY ? "right stick "
+                                                                                   : nullptr;
+  if (!stick) return p.source == PadAxis::LeftTrigger ? "left trigger" : "right trigger";
+  // Stick x grows to the right, y downward.
+  std::string plus = x ? "right" : "down", minus = x ? "left" : "up";
+  if (p.inverted) std::swap(plus, minus);
+  return std::string(stick) + plus + " / " + minus;
 }
 }  // namespace
 
@@ -55,6 +85,7 @@ const std::vector<HelpOverlay::FixedKey>& HelpOverlay::fixedKeys() {
       {Key::F3, "developer overlay"},
       {Key::F11, "full screen"},
       {Key::MouseLeft, "press on-screen buttons (a touch)"},
+      {Key::MouseRight, "drag to turn the view (the left button too, off the buttons)"},
   };
   return keys;
 }
@@ -81,9 +112,13 @@ std::string HelpOverlay::words(const std::string& n) {
 }
 
 void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
-                        const std::vector<UiRenderer::Badge>& badges) {
+                        const std::vector<UiRenderer::Badge>& badges, const KeyLabels& labels) {
   sections_.clear();
-  Key freeKey = Key::None;
+  auto said = [&](const std::string& n) {
+    const std::string& text = labels.action(n);
+    return text.empty() ? HelpOverlay::words(n) : text;
+  };
+  auto name = [&](Key k) { return std::string(labels.key(k)); };
   if (scene) {
     for (const auto& owned : scene->impl().nodes) {
       const Node& node = *owned;
@@ -97,10 +132,9 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
           if (f.kind == FieldKind::Key && f.address) {
             Key k = *static_cast<Key*>(f.address(*c));
             fields.push_back({f.name, k});
-            if (f.name == "cameraOnMouse") freeKey = k;
           }
         if (fields.empty()) continue;
-        sections_.push_back({t->name + " (" + node.name() + ")", keyLines(fields)});
+        sections_.push_back({node.name(), keyLines(fields, labels)});
       }
     }
   }
@@ -109,36 +143,43 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
     std::string keys = name(a.positive) + " / " + name(a.negative);
     if (a.altPositive != Key::None || a.altNegative != Key::None)
       keys += ", " + name(a.altPositive) + " / " + name(a.altNegative);
-    axes.lines.push_back({a.name + " + / -", keys});
+    axes.lines.push_back({said(a.name), keys});
   }
   for (const PadAxisBinding& p : desktop.padAxes)
-    axes.lines.push_back({p.axis, std::string("gamepad ") + (p.inverted ? "-" : "") +
-                                      (p.source == PadAxis::LeftX    ? "left stick x"
-                                       : p.source == PadAxis::LeftY  ? "left stick y"
-                                       : p.source == PadAxis::RightX ? "right stick x"
-                                       : p.source == PadAxis::RightY ? "right stick y"
-                                                                     : "trigger")});
+    axes.lines.push_back({said(p.axis), padAxisWords(p)});
   if (!axes.lines.empty()) sections_.push_back(std::move(axes));
 
   Section buttons{"On-screen buttons", {}};
-  for (const UiRenderer::Badge& b : badges) buttons.lines.push_back({b.element->name(), b.text});
+  for (const UiRenderer::Badge& b : badges) {
+    // The hotkey that put this badge up: named by the element's path or by its name.
+    std::string what = b.element->name();
+    for (const HotkeyBinding& h : desktop.hotkeys) {
+      const size_t slash = h.element.rfind('/');
+      if (h.element.substr(slash == std::string::npos ? 0 : slash + 1) == b.element->name()) {
+        what = said(h.element);
+        break;
+      }
+    }
+    buttons.lines.push_back({what, b.text});
+  }
   if (!buttons.lines.empty()) sections_.push_back(std::move(buttons));
 
   Section pad{"Gamepad", {}};
   for (const PadButtonBinding& b : desktop.padButtons) {
+    // A chord on a button does what its last binding does; a bare key is named.
     std::string what;
-    for (size_t i = 0; i < b.keys.size(); ++i)
-      what += (i ? " + " : "") +
-              (i < b.names.size() ? HelpOverlay::words(b.names[i]) : name(b.keys[i]));
-    pad.lines.push_back({what, padButtonName(b.button)});
+    if (!b.names.empty() && !labels.action(b.names.back()).empty()) {
+      what = labels.action(b.names.back());
+    } else {
+      for (size_t i = 0; i < b.keys.size(); ++i) what += (i ? " + " : "") + name(b.keys[i]);
+    }
+    pad.lines.push_back({what, padWords(padButtonName(b.button))});
   }
   if (!pad.lines.empty()) sections_.push_back(std::move(pad));
 
   Section window{"Window", {}};
   for (const FixedKey& f : fixedKeys()) window.lines.push_back({f.action, name(f.key)});
-  window.lines.push_back({"mouse when the camera holds the pointer", "turns the camera"});
-  if (freeKey != Key::None)
-    window.lines.push_back({"free the pointer to click", "hold " + name(freeKey)});
+  window.lines.push_back({"zoom the view", "mouse wheel"});
   sections_.push_back(std::move(window));
 }
 

@@ -2,11 +2,12 @@
 // The F1 help: the controls of what is on screen, read from the data: every key field of the
 // scene's components (the key bindings, chords shown as "hold X, then Y"), the named axes of the
 // bindings file, the hotkeys of the buttons on screen, the gamepad layout and the desktop's own
-// keys.
+// keys. Each says what it does in the words of the labels table and names keys as it does.
 #include <string>
 #include <vector>
 
 #include "engine/Bindings.h"
+#include "engine/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
 
@@ -31,11 +32,11 @@ class HelpOverlay {
 
   // `badges`: the hotkeys of the buttons in this scene.
   void build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
-             const std::vector<UiRenderer::Badge>& badges);
+             const std::vector<UiRenderer::Badge>& badges, const KeyLabels& labels);
   const std::vector<Section>& sections() const { return sections_; }
   void draw(UiRenderer& ui, int width, int height) const;
 
-  // "rotationCraneLeft" -> "rotation crane left".
+  // "rotationCraneLeft" -> "rotation crane left": a field the labels table does not know.
   static std::string words(const std::string& name);
 
  private:

@@ -11,7 +11,8 @@ bool underCanvas(const Node& n) {
 }
 }  // namespace
 
-HotkeyButtons::HotkeyButtons(std::vector<HotkeyBinding> b) : bindings_(std::move(b)) {
+HotkeyButtons::HotkeyButtons(std::vector<HotkeyBinding> b, const KeyLabels& labels)
+    : bindings_(std::move(b)), labels_(&labels) {
   targets_.resize(bindings_.size());
 }
 
@@ -37,7 +38,7 @@ void HotkeyButtons::refresh(Scene* scene) {
     }
     if (!found) continue;
     targets_[i] = found;
-    badges_.push_back({found, std::string(keyName(bindings_[i].key))});
+    badges_.push_back({found, std::string(labels_->key(bindings_[i].key))});
   }
 }
 

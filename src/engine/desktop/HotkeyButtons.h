@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
 #include "platform/Ref.h"
@@ -15,7 +16,8 @@ class HotkeyButtons {
  public:
   static constexpr int kFirstPointer = 1000;
 
-  explicit HotkeyButtons(std::vector<HotkeyBinding> bindings);
+  // Badges name the keys as `labels` does; it outlives this.
+  HotkeyButtons(std::vector<HotkeyBinding> bindings, const KeyLabels& labels);
   // Finds the named elements in the scene (active ones first).
   void refresh(Scene* scene);
   // The index of the hotkey of `k`, or -1.
@@ -28,6 +30,7 @@ class HotkeyButtons {
 
  private:
   std::vector<HotkeyBinding> bindings_;
+  const KeyLabels* labels_;
   std::vector<Ref<Node>> targets_;
   std::vector<UiRenderer::Badge> badges_;
 };

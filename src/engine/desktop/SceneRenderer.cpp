@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/SceneImpl.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "platform/render.h"
 
 namespace {
@@ -428,13 +429,18 @@ void SceneRenderer::applyTargets(int width, int height) {
   }
 }
 
-void SceneRenderer::collectLine(const LineRenderer& line, Vec3 cameraPos) {
+void SceneRenderer::collectLine(const LineRenderer& line, Vec3 cameraPos,
+                                const PhysicsWorld* physics) {
   const size_t n = line.points.size();
   if (n < 2) return;
   linePoints_.clear();
   const Node& node = line.node();
-  for (const Vec3& p : line.points)
-    linePoints_.push_back(line.useWorldSpace ? p : node.transformPoint(p));
+  // World points too: a script sets them each frame from stepped poses (the crane's ropes), so
+  // they ride with the body the line hangs under, as the parts they join are drawn.
+  for (const Vec3& p : line.points) {
+    const Vec3 w = line.useWorldSpace ? p : node.transformPoint(p);
+    linePoints_.push_back(physics ? physics->drawnPoint(node, w) : w);
+  }
   Color c = line.material ? line.material->color : Color::white();
   if (line.material && line.material->emissive()) {
     c.r += line.material->emissionColor.r;
@@ -477,6 +483,7 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
   lineVerts_.clear();
   sunColor_ = {0, 0, 0};
   bool haveSun = false;
+  const PhysicsWorld* physics = PhysicsWorld::find(scene);
   for (const auto& owned : scene.impl().nodes) {
     const Node& node = *owned;
     if (node.destroyed() || !node.activeInHierarchy()) continue;
@@ -491,6 +498,7 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
         if (!haveTransform) {
           pos = node.position();
           rot = node.rotation();
+          if (physics) physics->drawnPose(node, pos, rot);
           scale = node.lossyScale();
           haveTransform = true;
         }
@@ -543,7 +551,10 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
           continue;
         }
         LightData d{};
-        Vec3 p = node.position(), f = node.forward();
+        Vec3 p = node.position();
+        Quat q = node.rotation();
+        if (physics) physics->drawnPose(node, p, q);
+        const Vec3 f = q * Vec3::forward();
         d.pos[0] = p.x, d.pos[1] = p.y, d.pos[2] = p.z, d.pos[3] = std::max(light->range, 0.01f);
         d.color[0] = col.x, d.color[1] = col.y, d.color[2] = col.z;
         d.color[3] = light->type == LightType::Spot ? 2.0f : 1.0f;
@@ -552,7 +563,7 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
         d.distance = Vec3::distance(p, cameraPos);
         lights_.push_back(d);
       } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
-        collectLine(*line, cameraPos);
+        collectLine(*line, cameraPos, physics);
       }
     }
   }
@@ -652,6 +663,20 @@ void SceneRenderer::drawLines(const Mat4& viewProj) {
   ++stats_.drawCalls;
 }
 
+void SceneRenderer::viewPose(Scene& scene, const Camera& cam, Vec3& position, Quat& rotation) {
+  position = cam.node().position();
+  rotation = cam.node().rotation();
+  const PhysicsWorld* physics = PhysicsWorld::find(scene);
+  if (!physics) return;
+  if (const Node* centre = cam.placedFrom()) {
+    // An orbit keeps its own turn: only the centre's drawn shift moves the view.
+    const Vec3 c = centre->position();
+    position += physics->drawnPoint(*centre, c) - c;
+  } else {
+    physics->drawnPose(cam.node(), position, rotation);
+  }
+}
+
 void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) {
   stats_ = {};
   if (!ready_ || width <= 0 || height <= 0) return;
@@ -670,8 +695,7 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   float fov = 60, nearZ = 0.1f, farZ = 1000;
   Color bg{0.55f, 0.7f, 0.9f, 1};
   if (cam) {
-    camPos = cam->node().position();
-    camRot = cam->node().rotation();
+    viewPose(*scene, *cam, camPos, camRot);
     fov = cam->fieldOfView;
     nearZ = std::max(cam->nearClip, 0.01f);
     farZ = std::max(cam->farClip, nearZ + 1);

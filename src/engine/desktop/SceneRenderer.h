@@ -47,6 +47,9 @@ class SceneRenderer {
   // Where a world point landed in the last frame, in target pixels (origin bottom-left);
   // false when it is behind the camera.
   bool project(Vec3 world, Vec2& pixel) const;
+  // Where the camera looks from in this frame's picture: its node's pose, carried along with
+  // the drawing of what it follows (bodies are drawn between physics steps).
+  static void viewPose(Scene& scene, const class Camera& cam, Vec3& position, Quat& rotation);
 
  private:
   struct Instance {
@@ -68,7 +71,8 @@ class SceneRenderer {
   enum Bucket { kCasters, kNonCasters, kTransparent, kBucketCount };
 
   void collect(Scene& scene, Vec3 cameraPos);
-  void collectLine(const class LineRenderer& line, Vec3 cameraPos);
+  void collectLine(const class LineRenderer& line, Vec3 cameraPos,
+                   const class PhysicsWorld* physics);
   void upload();
   void applyTargets(int width, int height);
   void drawShadowMap();

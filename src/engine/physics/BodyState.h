@@ -43,6 +43,12 @@ struct BodyState {
   bool writeBackMove = false;
   Vec3 movePos;
   Quat moveRot;
+  // The node's pose before and after the last step, for drawing between steps; `drawnVersion`
+  // is its transform version after that step (another write since: drawn where it stands).
+  Vec3 drawPrevPos, drawCurPos;
+  Quat drawPrevRot, drawCurRot;
+  uint32_t drawnVersion = 0;
+  bool stepped = false;
 
   // Wheels and joints answer settings changes only while awake.
   // The collider a contact or ray hit reports by compound child index.

@@ -737,12 +737,27 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
 void PhysicsWorld::physicsStep(float dt) {
   step_ = dt;
   refresh();
+  for (auto& b : bodies_) {
+    const Node& n = b->comp->node();
+    b->drawPrevPos = n.position();
+    b->drawPrevRot = n.rotation();
+  }
   syncIn();
   for (auto& b : bodies_)
     if (b->inWorld && !b->wheels.empty()) wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
   triggers_.clearPoints(*dispatcher_);
   world_->stepSimulation(dt, 0);
   syncOut();
+  anyMoved_ = false;
+  for (auto& b : bodies_) {
+    const Node& n = b->comp->node();
+    b->drawCurPos = n.position();
+    b->drawCurRot = n.rotation();
+    b->drawnVersion = n.transformVersion();
+    b->stepped = b->inWorld;
+    anyMoved_ = anyMoved_ || (b->stepped &&
+                              (b->drawCurPos != b->drawPrevPos || b->drawCurRot != b->drawPrevRot));
+  }
   triggers_.collect(*dispatcher_);
   triggers_.dispatch();
 }
@@ -865,6 +880,38 @@ void PhysicsWorld::syncOut() {
     rb.velocity = b.velocity = fromBt(body.getLinearVelocity());
     rb.angularVelocity = b.angularVelocity = fromBt(body.getAngularVelocity());
   }
+}
+
+// ---- drawing between steps -----------------------------------------------------------------
+
+const physics_detail::BodyState* PhysicsWorld::drawnWith(const Node& n) const {
+  if (!anyMoved_ || fraction_ >= 1) return nullptr;
+  for (const Node* p = &n; p; p = p->parent()) {
+    const RigidBody* rb = p->getComponent<RigidBody>();
+    if (!rb) continue;
+    const physics_detail::BodyState* b = rb->state_;
+    // Moved by a script since the step, or new: drawn where it stands.
+    if (!b || !b->stepped || !b->inWorld || p->transformVersion() != b->drawnVersion)
+      return nullptr;
+    return b->drawCurPos == b->drawPrevPos && b->drawCurRot == b->drawPrevRot ? nullptr : b;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::drawnPose(const Node& n, Vec3& position, Quat& rotation) const {
+  const physics_detail::BodyState* b = drawnWith(n);
+  if (!b) return;
+  // The body's drawn pose times the node's stepped pose relative to the body.
+  const Vec3 p = b->drawPrevPos + (b->drawCurPos - b->drawPrevPos) * fraction_;
+  const Quat turn = Quat::nlerp(b->drawPrevRot, b->drawCurRot, fraction_) * b->drawCurRot.inverse();
+  position = p + turn * (position - b->drawCurPos);
+  rotation = turn * rotation;
+}
+
+Vec3 PhysicsWorld::drawnPoint(const Node& n, Vec3 world) const {
+  Quat unused;
+  drawnPose(n, world, unused);
+  return world;
 }
 
 // ---- queries -------------------------------------------------------------------------------

@@ -41,6 +41,18 @@ class PhysicsWorld : public SceneSystem {
   void refresh();
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out, bool hitTriggers);
 
+  // Drawing between steps. The frame's clock is `fraction` of a step past the last step.
+  void setStepFraction(float fraction) {
+    fraction_ = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
+  }
+  float stepFraction() const { return fraction_; }
+  // Where a node whose stepped world pose is `position`, `rotation` is drawn now: carried along
+  // with the nearest body at or above it, from that body's last stepped pose to the pose
+  // `stepFraction` of the way there from the step before. Nodes keep their stepped poses.
+  void drawnPose(const Node& n, Vec3& position, Quat& rotation) const;
+  // A world point that moves with `n`, where it is drawn now.
+  Vec3 drawnPoint(const Node& n, Vec3 world) const;
+
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
 
@@ -92,6 +104,8 @@ class PhysicsWorld : public SceneSystem {
   void wakeTouching(const btCollisionObject* o);
   void syncIn();
   void syncOut();
+  // The body whose drawing carries `n` along, or null when it is drawn where it stands.
+  const physics_detail::BodyState* drawnWith(const Node& n) const;
   static RigidBody* bodyOf(const Node& n);
 
   Scene* scene_;
@@ -114,4 +128,6 @@ class PhysicsWorld : public SceneSystem {
   uint32_t nextSerial_ = 1;
   bool structureDirty_ = true;
   float step_ = 0.02f;
+  float fraction_ = 0;
+  bool anyMoved_ = false;  // a body's last step moved it: drawing has work to do
 };

@@ -1,5 +1,10 @@
+#include <fstream>
+#include <iterator>
+#include <set>
+
 #include "engine/GameFixture.h"
 #include "engine/desktop/HelpOverlay.h"
+#include "engine/desktop/HotkeyButtons.h"
 #include "platform/registry.h"
 
 // Key bindings the way a key-binding component keeps them: a chord head with its two keys, and
@@ -41,21 +46,60 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
   DesktopBindings desktop;
   desktop.padButtons = {{PadButton::A, {Key::O, Key::P}, {"lift_AB", "liftUp_A"}}};
   HelpOverlay help;
-  help.build(scene_, bindings, desktop, {});
+  help.build(scene_, bindings, desktop, {}, game_->labels());
 
-  const auto* keys = section(help, "HelpProbe (Keys)");
+  // Fields the labels table does not know read as words.
+  const auto* keys = section(help, "Keys");
   ASSERT_NE(keys, nullptr);
-  EXPECT_EQ(keysOf(*keys, "lift"), "hold O, then P up, L down");
+  EXPECT_EQ(keysOf(*keys, "lift up"), "hold O, then P");
+  EXPECT_EQ(keysOf(*keys, "lift down"), "hold O, then L");
   EXPECT_EQ(keysOf(*keys, "horn"), "H");
-  EXPECT_EQ(keys->lines.size(), 2u) << "a chord's keys are one line";
-  EXPECT_EQ(keysOf(*section(help, "Axes"), "Vertical + / -"), "W / S, Up / Down");
-  EXPECT_EQ(keysOf(*section(help, "Gamepad"), "lift ab + lift up a"), "a");
+  EXPECT_EQ(keys->lines.size(), 3u) << "a chord's head has no line of its own";
+  EXPECT_EQ(keysOf(*section(help, "Axes"), "drive forward / back"), "W / S, Up / Down");
+  EXPECT_EQ(keysOf(*section(help, "Gamepad"), "O + P"), "A");
   EXPECT_EQ(keysOf(*section(help, "Window"), "this help"), "F1");
 
   // Rebound in the data, the help follows.
   probe->horn = Key::J;
-  help.build(scene_, bindings, desktop, {});
-  EXPECT_EQ(keysOf(*section(help, "HelpProbe (Keys)"), "horn"), "J");
+  help.build(scene_, bindings, desktop, {}, game_->labels());
+  EXPECT_EQ(keysOf(*section(help, "Keys"), "horn"), "J");
+}
+
+// A level's help as a player opens it: every crane and truck control in words, the hoist rope the
+// right way round, the buttons' hotkeys and the gamepad saying what they do.
+TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
+  const std::string file = CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml";
+  Bindings bindings;
+  DesktopBindings desktop;
+  LoadErrors errors;
+  ASSERT_TRUE(loadBindings(file, bindings, errors) && loadDesktopBindings(file, desktop, errors));
+  ASSERT_TRUE(game_->loadSceneNow("1", errors)) << errors.front().text();
+  HotkeyButtons hotkeys(desktop.hotkeys, game_->labels());
+  hotkeys.refresh(game_->scene());
+  ASSERT_FALSE(hotkeys.badges().empty());
+  HelpOverlay help;
+  help.build(game_->scene(), bindings, desktop, hotkeys.badges(), game_->labels());
+
+  const HelpOverlay::Section* keys = nullptr;
+  for (const auto& s : help.sections())
+    if (s.title == "Keys") keys = &s;
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keysOf(*keys, "pay out the rope, the hook goes down"), "hold Period, then Slash");
+  EXPECT_EQ(keysOf(*keys, "haul in the rope, the hook comes up"), "hold Period, then Comma");
+  EXPECT_EQ(keysOf(*keys, "raise the boom"), "I");
+  for (const char* title : {"Axes", "On-screen buttons", "Gamepad"})
+    ASSERT_NE(section(help, title), nullptr) << title;
+  EXPECT_EQ(keysOf(*section(help, "On-screen buttons"), "restart the level"), "N");
+  EXPECT_EQ(keysOf(*section(help, "Gamepad"), "extend the boom"), "right bumper");
+  // No line reads as a field's name: each is the table's text for a binding of the file.
+  std::set<std::string> texts;
+  for (const NamedKey& k : bindings.keys) texts.insert(game_->labels().action(k.name));
+  for (const KeyAxis& a : bindings.axes) texts.insert(game_->labels().action(a.name));
+  for (const HotkeyBinding& h : desktop.hotkeys) texts.insert(game_->labels().action(h.element));
+  for (const auto* s :
+       {keys, section(help, "Axes"), section(help, "On-screen buttons"), section(help, "Gamepad")})
+    for (const auto& l : s->lines)
+      EXPECT_TRUE(texts.count(l.action)) << s->title << ": " << l.action;
 }
 
 TEST(HelpOverlayWordsTest, BindingNamesReadAsWords) {
@@ -66,3 +110,40 @@ TEST(HelpOverlayWordsTest, BindingNamesReadAsWords) {
 }
 
 }  // namespace
+
+// What the labels table calls a key is what the badges and the help show.
+TEST_F(HelpOverlayTest, KeyNamesComeFromTheLabelsTable) {
+  const std::string assets = CRANESIM_SOURCE_DIR "/assets/bindings/";
+  std::ifstream in(assets + "labels.yaml");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (const char* key : {"\n  N:", "\n  Period:"}) {
+    const size_t at = text.find(key), end = text.find('\n', at + 1);
+    ASSERT_NE(at, std::string::npos) << key;
+    text.replace(at, end - at, std::string(key) + " <" + std::string(key + 3, key + 4) + ">");
+  }
+  const std::string file = (dir_ / "labels.yaml").string();
+  std::filesystem::create_directories(dir_);
+  std::ofstream(file) << text;
+  KeyLabels labels;
+  LoadErrors errors;
+  ASSERT_TRUE(labels.load(file, assets + "default.yaml", errors)) << errors.front().text();
+
+  Bindings bindings;
+  DesktopBindings desktop;
+  ASSERT_TRUE(loadBindings(assets + "default.yaml", bindings, errors) &&
+              loadDesktopBindings(assets + "default.yaml", desktop, errors));
+  ASSERT_TRUE(game_->loadSceneNow("1", errors)) << errors.front().text();
+  HotkeyButtons hotkeys(desktop.hotkeys, labels);
+  hotkeys.refresh(game_->scene());
+  std::set<std::string> badges;
+  for (const auto& b : hotkeys.badges()) badges.insert(b.text);
+  EXPECT_TRUE(badges.count("<N>")) << "the Restart button's badge";
+  EXPECT_FALSE(badges.count("N"));
+
+  HelpOverlay help;
+  help.build(game_->scene(), bindings, desktop, hotkeys.badges(), labels);
+  std::string keysOfHook;
+  for (const auto& s : help.sections())
+    if (s.title == "Keys") keysOfHook = keysOf(s, "pay out the rope, the hook goes down");
+  EXPECT_EQ(keysOfHook, "hold <P>, then Slash");
+}
