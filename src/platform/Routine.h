@@ -1,4 +1,5 @@
 #pragma once
+// Header-only; engine/ (Scene.cpp) resumes the routines every frame.
 #include <coroutine>
 #include <exception>
 #include <utility>

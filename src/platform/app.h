@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/ (Game.cpp).
 // Scene management and application services.
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/audio/; engine/desktop/ plays the mix through OpenAL.
 // Audio clips, sources and the two mixer groups.
 #include <memory>
 #include <string>

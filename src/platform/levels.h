@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/levels/.
 // The level list, the current level and the per-level progress profile (completion and named
 // boolean properties such as "star_1"), as gameplay code sees them.
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/physics/, on Bullet.
 // Rigid bodies, colliders, suspension wheels, joints, constant forces and ray casts.
 // Units: metres, kilograms, seconds, newtons; angles in degrees unless a field says otherwise.
 //

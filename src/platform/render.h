@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/render/; engine/desktop/ draws it.
 // What the renderer draws: meshes with materials, lights, polylines, cameras.
 #include <memory>
 #include <string>

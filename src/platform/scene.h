@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/ (Node.cpp, Scene.cpp).
 // Scene tree, components and behaviours as gameplay code sees them.
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/ (SettingsStore.cpp).
 // Small persistent values (options, best times, last chosen crane) kept across runs.
 #include <optional>
 #include <string>

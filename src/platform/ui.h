@@ -1,4 +1,5 @@
 #pragma once
+// Implemented in engine/ui/; engine/desktop/ draws it.
 // The retained 2D interface as gameplay code sees it.
 //
 // Interface elements are nodes under a node with a Canvas. Their world frame is the canvas's

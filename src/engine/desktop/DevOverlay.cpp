@@ -7,7 +7,7 @@
 
 #include "engine/SceneImpl.h"
 #include "engine/headless/PropertyAccess.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/IsPhysicsWorld.h"
 #include "platform/registry.h"
 
 #ifdef CRANESIM_IMGUI
@@ -124,7 +124,7 @@ void DevOverlay::watch(Scene* scene) {
   s_->selected = nullptr;
   auto& systems = scene->impl().systems;
   for (size_t i = 0; i < systems.size(); ++i) {
-    if (!dynamic_cast<PhysicsWorld*>(systems[i].second.get())) continue;
+    if (!isPhysicsWorld(*systems[i].second)) continue;
     systems.insert(systems.begin() + long(i) + 1,
                    {std::type_index(typeid(ClockStop)), std::make_unique<ClockStop>(s_->clock)});
     systems.insert(systems.begin() + long(i),

@@ -522,27 +522,17 @@ void PhysicsWorld::rebuildBody(BodyState& b) {
                          : std::make_unique<btCompoundShape>(b.children.size() > 8,
                                                              static_cast<int>(b.children.size()));
   const float mass = std::max(rb.mass, kMinMass);
-  btVector3 inertia(0, 0, 0);
+  massParts_.clear();
   for (size_t i = 0; i < b.children.size(); ++i) {
     const ColliderState& c = *b.children[i];
     const Vec3 d = poses_[i].position - b.com;
-    const btQuaternion q = toBt(poses_[i].rotation);
-    if (compound) compound->addChildShape(btTransform(q, toBt(d)), c.shape.get());
-    // Inertia about the centre of mass: each child's own, turned into the body's axes, plus
-    // the parallel-axis term; mass shared by volume (products of inertia left out).
-    const float share =
-        totalVolume > 0 ? c.volume / totalVolume : 1.0f / static_cast<float>(b.children.size());
-    const float m = mass * share;
+    if (compound) compound->addChildShape(toBt(d, poses_[i].rotation), c.shape.get());
+    const float m = mass * massShare(c.volume, totalVolume, b.children.size());
     btVector3 local;
     c.shape->calculateLocalInertia(m, local);
-    const btMatrix3x3 r(q);
-    const float d2 = d.sqrLength();
-    for (int a = 0; a < 3; ++a) {
-      float own = 0;
-      for (int k = 0; k < 3; ++k) own += r[a][k] * r[a][k] * local[k];
-      inertia[a] += own + m * (d2 - d[a] * d[a]);
-    }
+    massParts_.push_back({poses_[i].position, poses_[i].rotation, m, fromBt(local)});
   }
+  btVector3 inertia = toBt(compoundInertia(massParts_, b.com));
   if (b.children.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
 
   const float bodyMass = b.kinematic ? 0 : mass;

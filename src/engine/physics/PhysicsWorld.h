@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/SceneSystem.h"
+#include "engine/physics/MassProperties.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/physics/WheelSolver.h"
 #include "platform/physics.h"
@@ -121,6 +122,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::unique_ptr<physics_detail::JointState>> joints_;
   std::vector<ForceEntry> forces_;
   std::vector<ChildPose> poses_;  // scratch of rebuildBody
+  std::vector<MassPart> massParts_;  // scratch of rebuildBody
   // Shapes of removed or rebuilt colliders, kept until the compounds using them are rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;
   physics_detail::TriggerTracker triggers_;
