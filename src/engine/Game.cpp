@@ -10,7 +10,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/levels/LevelList.h"
 #include "engine/levels/LevelService.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/DrawnPoses.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +164,7 @@ void Game::frame(float dt) {
     Time::inPhysicsStep = false;
     impl.runPendingStarts();
   }
-  if (PhysicsWorld* world = PhysicsWorld::find(*s))
+  if (DrawnPoses* world = DrawnPoses::find(*s))
     world->setStepFraction(static_cast<float>(accumulator_ / kPhysicsStep));
   Time::gameTime += static_cast<double>(dt) * Time::timeScale;
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engine/SceneImpl.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/DrawnPoses.h"
 #include "platform/render.h"
 
 namespace {
@@ -430,7 +430,7 @@ void SceneRenderer::applyTargets(int width, int height) {
 }
 
 void SceneRenderer::collectLine(const LineRenderer& line, Vec3 cameraPos,
-                                const PhysicsWorld* physics) {
+                                const DrawnPoses* physics) {
   const size_t n = line.points.size();
   if (n < 2) return;
   linePoints_.clear();
@@ -483,7 +483,7 @@ void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
   lineVerts_.clear();
   sunColor_ = {0, 0, 0};
   bool haveSun = false;
-  const PhysicsWorld* physics = PhysicsWorld::find(scene);
+  const DrawnPoses* physics = DrawnPoses::find(scene);
   for (const auto& owned : scene.impl().nodes) {
     const Node& node = *owned;
     if (node.destroyed() || !node.activeInHierarchy()) continue;
@@ -666,7 +666,7 @@ void SceneRenderer::drawLines(const Mat4& viewProj) {
 void SceneRenderer::viewPose(Scene& scene, const Camera& cam, Vec3& position, Quat& rotation) {
   position = cam.node().position();
   rotation = cam.node().rotation();
-  const PhysicsWorld* physics = PhysicsWorld::find(scene);
+  const DrawnPoses* physics = DrawnPoses::find(scene);
   if (!physics) return;
   if (const Node* centre = cam.placedFrom()) {
     // An orbit keeps its own turn: only the centre's drawn shift moves the view.

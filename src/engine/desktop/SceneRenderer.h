@@ -72,7 +72,7 @@ class SceneRenderer {
 
   void collect(Scene& scene, Vec3 cameraPos);
   void collectLine(const class LineRenderer& line, Vec3 cameraPos,
-                   const class PhysicsWorld* physics);
+                   const class DrawnPoses* physics);
   void upload();
   void applyTargets(int width, int height);
   void drawShadowMap();

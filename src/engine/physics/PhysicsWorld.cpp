@@ -108,6 +108,8 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld& PhysicsWorld::of(Scene& scene) { return scene.impl().system<PhysicsWorld>(); }
 PhysicsWorld* PhysicsWorld::find(Scene& scene) { return scene.impl().findSystem<PhysicsWorld>(); }
 
+DrawnPoses* DrawnPoses::find(Scene& scene) { return PhysicsWorld::find(scene); }
+
 bool PhysicsWorld::OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* a,
                                                           btBroadphaseProxy* b) const {
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/SceneSystem.h"
+#include "engine/physics/DrawnPoses.h"
 #include "engine/physics/MassProperties.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/physics/WheelSolver.h"
@@ -28,7 +29,7 @@ struct WheelState;
 struct JointState;
 }  // namespace physics_detail
 
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, public DrawnPoses {
  public:
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
@@ -42,17 +43,13 @@ class PhysicsWorld : public SceneSystem {
   void refresh();
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out, bool hitTriggers);
 
-  // Drawing between steps. The frame's clock is `fraction` of a step past the last step.
-  void setStepFraction(float fraction) {
+  // Drawing between steps (DrawnPoses).
+  void setStepFraction(float fraction) override {
     fraction_ = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
   }
   float stepFraction() const { return fraction_; }
-  // Where a node whose stepped world pose is `position`, `rotation` is drawn now: carried along
-  // with the nearest body at or above it, from that body's last stepped pose to the pose
-  // `stepFraction` of the way there from the step before. Nodes keep their stepped poses.
-  void drawnPose(const Node& n, Vec3& position, Quat& rotation) const;
-  // A world point that moves with `n`, where it is drawn now.
-  Vec3 drawnPoint(const Node& n, Vec3 world) const;
+  void drawnPose(const Node& n, Vec3& position, Quat& rotation) const override;
+  Vec3 drawnPoint(const Node& n, Vec3 world) const override;
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
