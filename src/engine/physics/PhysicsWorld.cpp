@@ -27,6 +27,12 @@ constexpr float kSleepAngular = 0.05f;  // rad/s
 constexpr float kMaxRay = 1e5f;         // m
 constexpr float kMinMass = 1e-4f;       // kg
 constexpr float kMaxAngularY = 89;      // degrees: the six-axis constraint's middle axis
+// Bullet measures a six-axis joint's linear axes in the own body's turning frame, but its solver
+// rows leave out how turning that frame moves a point at the far end: with a limit of L, every
+// error correction turns the body about L times too much, and on a long rope a light body
+// overshoots more each step. Past this distance the correction rate of the linear axes falls
+// with the limit so that an error is corrected at the same turning rate at any length.
+constexpr float kErrorLever = 4;  // m
 
 // Bullet scales velocity by (1 - damping)^dt; a drag of d per second divides it by 1 + d·dt.
 float bulletDamping(float perSecond, float h) {
@@ -728,6 +734,9 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
   j.bounce = bounce;
   for (int i = 0; i < 6; ++i) j.constraint->setLimit(i, lo[i], hi[i]);
   for (int i = 0; i < 3; ++i) j.constraint->setBounce(i, bounce);
+  const float lever = j.sixAxis ? std::max(j.sixAxis->linearLimitDistance, 0.0f) : 0.0f;
+  const float erp = world_->getSolverInfo().m_erp * std::min(1.0f, kErrorLever / lever);
+  for (int i = 0; i < 3; ++i) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, i);
   j.constraint->getRigidBodyA().activate(true);
   j.constraint->getRigidBodyB().activate(true);
 }
