@@ -119,12 +119,26 @@ bool PhysicsWorld::OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* a,
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
     return false;
-  // A body never senses its own triggers.
+  // A body never senses its own triggers, and a kinematic part riding on a dynamic body (a
+  // crane's boom on its truck) never touches its carrier: it moves with it and could only shove
+  // it.
   auto* ra = static_cast<const ObjectRef*>(
       static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
   auto* rb = static_cast<const ObjectRef*>(
       static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
-  return !(ra && rb && ra->body && ra->body == rb->body);
+  if (!ra || !rb || !ra->body || !rb->body) return true;
+  if (ra->body == rb->body) return false;
+  // Solids only: a part still senses its carrier through a trigger.
+  if (ra->single || rb->single) return true;
+  return !carries(*ra->body, *rb->body) && !carries(*rb->body, *ra->body);
+}
+
+bool PhysicsWorld::OverlapFilter::carries(const BodyState& carrier, const BodyState& part) {
+  if (carrier.kinematic || !part.kinematic) return false;
+  const Node* c = &carrier.comp->node();
+  for (const Node* p = part.comp->node().parent(); p; p = p->parent())
+    if (p == c) return true;
+  return false;
 }
 
 RigidBody* PhysicsWorld::bodyOf(const Node& n) {
