@@ -383,7 +383,7 @@ void CraneController::describe(TypeInfo<CraneController>& t) {
   t.field("speedArrow0", &C::speedArrow0).unit("deg/s");
   t.field("pisA", &C::pisA).optional();
   t.field("pisB", &C::pisB).optional();
-  t.field("arrowFor", &C::arrowFor);
+  t.field("arrowFor", &C::arrowFor).minCount(4);  // sections 0..3 are moved
   t.field("forArrow_0", &C::forArrow_0).unit("m");
   t.field("backArrow_0", &C::backArrow_0).unit("m");
   t.field("forArrow_1", &C::forArrow_1).unit("m");
