@@ -28,10 +28,10 @@ constexpr float kMaxRay = 1e5f;         // m
 constexpr float kMinMass = 1e-4f;       // kg
 constexpr float kMaxAngularY = 89;      // degrees: the six-axis constraint's middle axis
 // Bullet measures a six-axis joint's linear axes in the own body's turning frame, but its solver
-// rows leave out how turning that frame moves a point at the far end: with a limit of L, every
-// error correction turns the body about L times too much, and on a long rope a light body
-// overshoots more each step. Past this distance the correction rate of the linear axes falls
-// with the limit so that an error is corrected at the same turning rate at any length.
+// rows leave out how turning that frame swings the far end across an axis: with the far end L
+// away, each error correction turns the body about L times too much, and on a long rope a light
+// hook overshoots more every step. Past this lever an axis's correction rate falls with it, so
+// its error is corrected at the same turning rate at any length.
 constexpr float kErrorLever = 4;  // m
 
 // Bullet scales velocity by (1 - damping)^dt; a drag of d per second divides it by 1 + d·dt.
@@ -748,9 +748,15 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
   j.bounce = bounce;
   for (int i = 0; i < 6; ++i) j.constraint->setLimit(i, lo[i], hi[i]);
   for (int i = 0; i < 3; ++i) j.constraint->setBounce(i, bounce);
-  const float lever = j.sixAxis ? std::max(j.sixAxis->linearLimitDistance, 0.0f) : 0.0f;
-  const float erp = world_->getSolverInfo().m_erp * std::min(1.0f, kErrorLever / lever);
-  for (int i = 0; i < 3; ++i) j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, i);
+  // An axis's lever: how far the far end may lie across it, along the other limited axes.
+  const float erp = world_->getSolverInfo().m_erp;
+  for (int i = 0; i < 3; ++i) {
+    float lever2 = 0;
+    for (int k = 0; k < 3; ++k)
+      if (k != i && hi[k] > 0) lever2 += hi[k] * hi[k];
+    const float lever = std::sqrt(lever2);
+    j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp * std::min(1.0f, kErrorLever / lever), i);
+  }
   j.constraint->getRigidBodyA().activate(true);
   j.constraint->getRigidBodyB().activate(true);
 }
