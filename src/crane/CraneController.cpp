@@ -28,7 +28,14 @@ void drawCable(LineRenderer& line, const Node& from, const Node& to) {
 }
 }  // namespace
 
-void CraneController::onStart() { myRotationArrow0 = arrow0->localEuler(); }
+void CraneController::onStart() {
+  myRotationArrow0 = arrow0->localEuler();  // each angle in [0, 360)
+  // Bounds below 0 (a boom raised by negative angles): a start inside them reads signed, or the
+  // first luffing step would jump it to a bound.
+  float& x = myRotationArrow0.x;
+  auto inside = [this](float a) { return a >= minValueArrow0 && a <= maxValueArrow0; };
+  if (!inside(x) && inside(x - 360)) x -= 360;
+}
 
 void CraneController::onFrame() {
   // Hold latches first, whatever the mode and hook state.
@@ -383,7 +390,7 @@ void CraneController::describe(TypeInfo<CraneController>& t) {
   t.field("speedArrow0", &C::speedArrow0).unit("deg/s");
   t.field("pisA", &C::pisA).optional();
   t.field("pisB", &C::pisB).optional();
-  t.field("arrowFor", &C::arrowFor);
+  t.field("arrowFor", &C::arrowFor).minCount(4);  // sections 0..3 are moved
   t.field("forArrow_0", &C::forArrow_0).unit("m");
   t.field("backArrow_0", &C::backArrow_0).unit("m");
   t.field("forArrow_1", &C::forArrow_1).unit("m");

@@ -59,7 +59,7 @@ void KeyController::onCreate() {
   const Input& input = Input::get();
   for (const Binding& b : bindings()) {
     Key& k = this->*b.member;
-    if (k == Key::None) k = input.layoutKey(b.name);
+    if (k == kUnset) k = input.layoutKey(b.name);
   }
 }
 

@@ -8,39 +8,43 @@
 
 class KeyController : public Behaviour {
  public:
-  Key cameraOnMouse = Key::None;
-  Key cameraCraneA_B = Key::None;
-  Key beepSound = Key::None;
-  Key handBrake = Key::None;
-  Key headlinghts = Key::None;
-  Key turning = Key::None;
-  Key uPTruckLift = Key::None;
-  Key downTruckLift = Key::None;
-  Key rotationCraneLeft = Key::None;
-  Key rotationCraneRight = Key::None;
-  Key arrowUp = Key::None;
-  Key arrowDown = Key::None;
-  Key arrowForward_A = Key::None;
-  Key arrowBack_B = Key::None;
-  Key arrow_AB = Key::None;
-  Key hookUp_A = Key::None;
-  Key hookDown_B = Key::None;
-  Key hook_AB = Key::None;
-  Key onOffHook = Key::None;
-  Key cargoCapture = Key::None;
-  Key rotationHookLeft = Key::None;   // read by nothing
-  Key rotationHookRight = Key::None;  // read by nothing
-  Key onOffCrane = Key::None;
-  Key supportsFL_A = Key::None, supportsFL_B = Key::None, supportsFL_AB = Key::None;
-  Key supportsFR_A = Key::None, supportsFR_B = Key::None, supportsFR_AB = Key::None;
-  Key supportsBL_A = Key::None, supportsBL_B = Key::None, supportsBL_AB = Key::None;
-  Key supportsBR_A = Key::None, supportsBR_B = Key::None, supportsBR_AB = Key::None;
-  Key supportsLiftFL_A = Key::None, supportsLiftFL_B = Key::None, supportsLiftFL_AB = Key::None;
-  Key supportsLiftFR_A = Key::None, supportsLiftFR_B = Key::None, supportsLiftFR_AB = Key::None;
-  Key supportsLiftBL_A = Key::None, supportsLiftBL_B = Key::None, supportsLiftBL_AB = Key::None;
-  Key supportsLiftBR_A = Key::None, supportsLiftBR_B = Key::None, supportsLiftBR_AB = Key::None;
-  Key joinTrailer = Key::None;
-  Key openTrailer = Key::None;
+  // What a binding holds until onCreate when the scene did not write it; a None the scene wrote
+  // stays None (no key).
+  static constexpr Key kUnset = Key::Count;
+
+  Key cameraOnMouse = kUnset;
+  Key cameraCraneA_B = kUnset;
+  Key beepSound = kUnset;
+  Key handBrake = kUnset;
+  Key headlinghts = kUnset;
+  Key turning = kUnset;
+  Key uPTruckLift = kUnset;
+  Key downTruckLift = kUnset;
+  Key rotationCraneLeft = kUnset;
+  Key rotationCraneRight = kUnset;
+  Key arrowUp = kUnset;
+  Key arrowDown = kUnset;
+  Key arrowForward_A = kUnset;
+  Key arrowBack_B = kUnset;
+  Key arrow_AB = kUnset;
+  Key hookUp_A = kUnset;
+  Key hookDown_B = kUnset;
+  Key hook_AB = kUnset;
+  Key onOffHook = kUnset;
+  Key cargoCapture = kUnset;
+  Key rotationHookLeft = kUnset;   // read by nothing
+  Key rotationHookRight = kUnset;  // read by nothing
+  Key onOffCrane = kUnset;
+  Key supportsFL_A = kUnset, supportsFL_B = kUnset, supportsFL_AB = kUnset;
+  Key supportsFR_A = kUnset, supportsFR_B = kUnset, supportsFR_AB = kUnset;
+  Key supportsBL_A = kUnset, supportsBL_B = kUnset, supportsBL_AB = kUnset;
+  Key supportsBR_A = kUnset, supportsBR_B = kUnset, supportsBR_AB = kUnset;
+  Key supportsLiftFL_A = kUnset, supportsLiftFL_B = kUnset, supportsLiftFL_AB = kUnset;
+  Key supportsLiftFR_A = kUnset, supportsLiftFR_B = kUnset, supportsLiftFR_AB = kUnset;
+  Key supportsLiftBL_A = kUnset, supportsLiftBL_B = kUnset, supportsLiftBL_AB = kUnset;
+  Key supportsLiftBR_A = kUnset, supportsLiftBR_B = kUnset, supportsLiftBR_AB = kUnset;
+  Key joinTrailer = kUnset;
+  Key openTrailer = kUnset;
 
   struct Binding {
     const char* name;
@@ -50,8 +54,8 @@ class KeyController : public Behaviour {
   // Every binding by name, in declaration order.
   static const std::array<Binding, kBindingCount>& bindings();
 
-  // A binding the scene left as None takes the key the input layout gives its name, so every
-  // scene shares one layout file.
+  // A binding the scene left unset takes the key the input layout gives its name (None when the
+  // layout has none), so every scene shares one layout file.
   void onCreate() override;
 
   static void describe(TypeInfo<KeyController>& t);

@@ -602,6 +602,11 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
         return false;
       }
       out.form = Form::List;
+      if (v.size() < f.minCount) {
+        error(v, ctx + ": " + std::to_string(v.size()) + " items, needs at least " +
+                     std::to_string(f.minCount));
+        return false;
+      }
       bool ok = true;
       for (const YAML::Node& item : v)
         ok &= parseValue(*f.element, ctx, item, out.items.emplace_back());

@@ -45,6 +45,7 @@ struct FieldDesc {
   bool isOptional = false;
   bool hasRange = false;
   float rangeMin = 0, rangeMax = 0;
+  size_t minCount = 0;  // Array: the fewest items a file may give
   std::vector<std::string> enumNames;  // Enum: names by value 0, 1, 2 ...
   const std::type_info* refType = nullptr;  // ComponentRef: the referenced type
   std::function<void*(Component&)> address;  // storage, for every kind but Property
@@ -233,6 +234,8 @@ class TypeInfo {
       f_.hasRange = true; f_.rangeMin = lo; f_.rangeMax = hi;
       return *this;
     }
+    // A list that code indexes up to n - 1: a file giving fewer items is refused at load.
+    FieldBuilder& minCount(size_t n) { f_.minCount = n; return *this; }
     // A reference the scene may leave empty.
     FieldBuilder& optional() {
       f_.isOptional = true;

@@ -94,3 +94,24 @@ TEST_F(KeyControllerLayoutTest, UnsetBindingsTakeTheLayoutAndSceneKeysWin) {
   EXPECT_EQ(keys->arrowDown, layout.at("arrowDown"));
   EXPECT_EQ(keys->supportsLiftBR_AB, layout.at("supportsLiftBR_AB"));
 }
+
+TEST_F(KeyControllerLayoutTest, NoneWrittenInTheSceneMeansNoKey) {
+  const std::string file = (dir_ / "keys.yaml").string();
+  std::filesystem::create_directories(dir_);
+  std::ofstream(file) << "nodes:\n  - name: Keys\n    components:\n"
+                         "      - {type: KeyController, arrowUp: Z, arrowDown: None}\n";
+  LoadErrors errors;
+  ASSERT_TRUE(game_->loadSceneNow(file, errors)) << errors[0].text();
+  auto* keys = game_->scene()->find("Keys")->getComponent<KeyController>();
+  const std::map<std::string, Key> layout = loadLayout();
+  struct Case {
+    Key KeyController::*binding;
+    Key expected;
+  } cases[] = {
+      {&KeyController::arrowUp, Key::Z},                       // written: the scene's key
+      {&KeyController::arrowDown, Key::None},                  // written None: no key
+      {&KeyController::hookUp_A, layout.at("hookUp_A")},       // unset: the layout's
+      {&KeyController::joinTrailer, layout.at("joinTrailer")}  // unset: the layout's
+  };
+  for (const Case& c : cases) EXPECT_EQ(keys->*c.binding, c.expected) << keyName(c.expected);
+}

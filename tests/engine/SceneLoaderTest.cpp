@@ -80,7 +80,7 @@ class LdProbe : public Behaviour {
     t.field("target", &LdProbe::target);
     t.field("other", &LdProbe::other).optional();
     t.field("maybe", &LdProbe::maybe).optional();
-    t.field("sections", &LdProbe::sections).optional();
+    t.field("sections", &LdProbe::sections).optional().minCount(2);
     t.field("cargo", &LdProbe::cargo).optional();
     t.field("paint", &LdProbe::paint).optional();
     t.field("lamp", &LdProbe::lamp).optional();
@@ -381,6 +381,7 @@ const ErrorCase kErrorCases[] = {
      "nodes:\n  - name: A\n    components:\n      - type: LdProbe\n        target: A/Nope\n",
      "5:17", "A/Nope"},
     {"path to nothing in a list", PROBE "        sections: [A, B]\n", "6:23", "sections"},
+    {"list shorter than its minimum", PROBE "        sections: [A]\n", "6:19", "at least 2"},
     {"component missing on the node", PROBE "        other: A\n", "6:16", "other"},
     {"named component missing", PROBE "        maybe: {node: A, component: LdTarget}\n", "6:16",
      "maybe"},

@@ -1,6 +1,7 @@
 #pragma once
 // Broadphase groups and masks. Solids that cannot move against each other (static and
-// kinematic) skip their pairs; a trigger pair needs a body on at least one side.
+// kinematic) skip their pairs; a trigger pair needs a body on at least one side. Beyond groups,
+// the world's overlap filter keeps a kinematic part off the dynamic body it is nested under.
 namespace collision_groups {
 constexpr int kDynamic = 1;  // also the group of ray queries
 constexpr int kStatic = 2;

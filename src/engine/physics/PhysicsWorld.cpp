@@ -27,6 +27,12 @@ constexpr float kSleepAngular = 0.05f;  // rad/s
 constexpr float kMaxRay = 1e5f;         // m
 constexpr float kMinMass = 1e-4f;       // kg
 constexpr float kMaxAngularY = 89;      // degrees: the six-axis constraint's middle axis
+// Bullet measures a six-axis joint's linear axes in the own body's turning frame, but its solver
+// rows leave out how turning that frame swings the far end across an axis: with the far end L
+// away, each error correction turns the body about L times too much, and on a long rope a light
+// hook overshoots more every step. Past this lever an axis's correction rate falls with it, so
+// its error is corrected at the same turning rate at any length.
+constexpr float kErrorLever = 4;  // m
 
 // Bullet scales velocity by (1 - damping)^dt; a drag of d per second divides it by 1 + d·dt.
 float bulletDamping(float perSecond, float h) {
@@ -115,12 +121,26 @@ bool PhysicsWorld::OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* a,
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
     return false;
-  // A body never senses its own triggers.
+  // A body never senses its own triggers, and a kinematic part riding on a dynamic body (a
+  // crane's boom on its truck) never touches its carrier: it moves with it and could only shove
+  // it.
   auto* ra = static_cast<const ObjectRef*>(
       static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
   auto* rb = static_cast<const ObjectRef*>(
       static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
-  return !(ra && rb && ra->body && ra->body == rb->body);
+  if (!ra || !rb || !ra->body || !rb->body) return true;
+  if (ra->body == rb->body) return false;
+  // Solids only: a part still senses its carrier through a trigger.
+  if (ra->single || rb->single) return true;
+  return !carries(*ra->body, *rb->body) && !carries(*rb->body, *ra->body);
+}
+
+bool PhysicsWorld::OverlapFilter::carries(const BodyState& carrier, const BodyState& part) {
+  if (carrier.kinematic || !part.kinematic) return false;
+  const Node* c = &carrier.comp->node();
+  for (const Node* p = part.comp->node().parent(); p; p = p->parent())
+    if (p == c) return true;
+  return false;
 }
 
 RigidBody* PhysicsWorld::bodyOf(const Node& n) {
@@ -720,6 +740,15 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
   j.bounce = bounce;
   for (int i = 0; i < 6; ++i) j.constraint->setLimit(i, lo[i], hi[i]);
   for (int i = 0; i < 3; ++i) j.constraint->setBounce(i, bounce);
+  // An axis's lever: how far the far end may lie across it, along the other limited axes.
+  const float erp = world_->getSolverInfo().m_erp;
+  for (int i = 0; i < 3; ++i) {
+    float lever2 = 0;
+    for (int k = 0; k < 3; ++k)
+      if (k != i && hi[k] > 0) lever2 += hi[k] * hi[k];
+    const float lever = std::sqrt(lever2);
+    j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp * std::min(1.0f, kErrorLever / lever), i);
+  }
   j.constraint->getRigidBodyA().activate(true);
   j.constraint->getRigidBodyB().activate(true);
 }

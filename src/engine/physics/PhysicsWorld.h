@@ -74,6 +74,9 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
  private:
   struct OverlapFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    // The part is kinematic and nested under the dynamic carrier's node.
+    static bool carries(const physics_detail::BodyState& carrier,
+                        const physics_detail::BodyState& part);
   };
   struct ChildPose {
     Vec3 position;

@@ -151,6 +151,21 @@ TEST_F(PhysicsBodyTest, KinematicBodyUnderATurningParentFollowsItAndPushes) {
   EXPECT_GT(Vec3::distance(box->node().position(), boxStart), 0.5f);
 }
 
+TEST_F(PhysicsBodyTest, KinematicPartNestedUnderABodyLeavesItAloneAndPushesOthers) {
+  addGround();
+  RigidBody* carrier = addBox("Carrier", {0, 0.5f, 0}, {2, 1, 2}, 100);
+  // Sunk 0.3 m into its carrier's top, and reaching out over a loose box beside it.
+  RigidBody* part = addBox("Part", {0.5f, 1.2f, 0}, {3, 0.6f, 0.6f}, 1, &carrier->node());
+  part->isKinematic = true;
+  RigidBody* loose = addBox("Loose", {1.75f, 1.2f, 0}, {0.4f, 0.4f, 0.4f}, 1);
+  start();
+  seconds(2);
+  EXPECT_NEAR(Vec3::distance(carrier->node().position(), {0, 0.5f, 0}), 0, 0.01f);
+  EXPECT_LT(carrier->velocity.length(), 0.05f);
+  EXPECT_GT(Vec3::distance(loose->node().position(), {1.75f, 1.2f, 0}), 0.2f)
+      << "the part pushes what is not its carrier";
+}
+
 TEST_F(PhysicsBodyTest, PlayScriptsReadAndWriteBodyAndWheelProperties) {
   addGround();
   Vehicle car = addVehicle({0, 0.6f, 0});
