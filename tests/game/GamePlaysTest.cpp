@@ -108,7 +108,8 @@ bool checkPlayerInputOnly(const char* play) {
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
   for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
                            "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
-                           "assets/plays/timed-out-to-menu.yaml"}) {
+                           "assets/plays/timed-out-to-menu.yaml",
+                           "assets/plays/level-select-keys.yaml"}) {
     ProgramRun r = runProgram({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }

@@ -5,8 +5,10 @@
 // is completed; a locked level's button is greyed and does not click. A click loads the level.
 //
 // Buttons are children named after their level ('/' written as '-'), each with the texts
-// "Name", "Stars" and "Status".
+// "Name", "Stars" and "Status". The keyboard chooses too: the arrow keys move a frame ("Focus")
+// over the open levels, starting on the first one not yet completed, and Return plays it.
 #include <string>
+#include <vector>
 
 #include "core/Color.h"
 #include "core/Vec2.h"
@@ -22,8 +24,10 @@ class LevelSelectScreen : public Behaviour {
   Color completedColor{0.2f, 0.6f, 0.3f, 1};
   Color lockedColor{0.45f, 0.45f, 0.45f, 1};
   Color lockedTextColor{0.7f, 0.7f, 0.7f, 1};
+  Color focusColor{1, 0.8f, 0.2f, 1};
 
   void onCreate() override;
+  void onFrame() override;
 
   // The stars a level shows: the count of set "star_1", "star_2", ... from 1 up.
   static int recordedStars(const std::string& level);
@@ -31,6 +35,20 @@ class LevelSelectScreen : public Behaviour {
   static void describe(TypeInfo<LevelSelectScreen>& t);
 
  private:
+  struct Tile {
+    Node* node;
+    Button* button;
+    int col, row;
+    bool open;
+  };
+
   Text* label(Node& button, const char* name, const std::string& text, float y, float size,
               Color color);
+  // The open tile nearest `from` in the direction (dc, dr), or `from` when there is none.
+  int step(int from, int dc, int dr) const;
+  void focusOn(int tile);
+
+  std::vector<Tile> tiles_;
+  Node* focus_ = nullptr;
+  int focused_ = -1;
 };
