@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/physics.h"
 #include "platform/scene.h"
 
 namespace {
@@ -32,25 +33,31 @@ int64_t rounded(float v, double scale) {
   return std::isfinite(d) ? static_cast<int64_t>(std::llround(d)) : INT64_MIN;
 }
 
+void vector(Fnv& f, Vec3 v, double scale) {
+  f.integer(rounded(v.x, scale));
+  f.integer(rounded(v.y, scale));
+  f.integer(rounded(v.z, scale));
+}
+
 void hashNode(const Node& n, Fnv& f, int64_t& count) {
-  if (n.destroyed()) return;
-  ++count;
-  f.text(n.name());
-  f.integer(static_cast<int64_t>(n.children().size()));
-  Vec3 p = n.position();
-  f.integer(rounded(p.x, 1e4));
-  f.integer(rounded(p.y, 1e4));
-  f.integer(rounded(p.z, 1e4));
-  // q and -q are the same turn: pick the one with w >= 0, after rounding so a w that rounds to
-  // 0 cannot split two builds; with w == 0 the first non-zero part decides.
-  Quat r = n.rotation();
-  int64_t q[4] = {rounded(r.w, 1e5), rounded(r.x, 1e5), rounded(r.y, 1e5), rounded(r.z, 1e5)};
-  int64_t lead = 0;
-  for (int64_t c : q)
-    if (lead == 0) lead = c;
-  if (lead < 0)
-    for (int64_t& c : q) c = -c;
-  for (int64_t c : q) f.integer(c);
+  if (n.destroyed() || !n.activeSelf()) return;
+  if (const RigidBody* body = n.getComponent<RigidBody>()) {
+    ++count;
+    f.text(n.name());
+    vector(f, n.position(), 1e4);
+    // q and -q are the same turn: pick the one with w >= 0, after rounding so a w that rounds to
+    // 0 cannot split two builds; with w == 0 the first non-zero part decides.
+    Quat r = n.rotation();
+    int64_t q[4] = {rounded(r.w, 1e5), rounded(r.x, 1e5), rounded(r.y, 1e5), rounded(r.z, 1e5)};
+    int64_t lead = 0;
+    for (int64_t c : q)
+      if (lead == 0) lead = c;
+    if (lead < 0)
+      for (int64_t& c : q) c = -c;
+    for (int64_t c : q) f.integer(c);
+    vector(f, body->velocity, 1e3);
+    vector(f, body->angularVelocity, 1e3);
+  }
   for (const Node* c : n.children()) hashNode(*c, f, count);
 }
 }  // namespace
