@@ -34,7 +34,8 @@ void DesktopInput::key(Key k, bool down) {
   if (k == Key::None || k >= Key::Count) return;
   int h = hotkeys_.indexOf(k);
   if (h >= 0) {
-    // A hotkey presses its element instead of reaching the game as a key.
+    // A hotkey presses its element instead of reaching the game as a key; with no such element on
+    // screen it is a plain key (Return chooses a level where there is no Play button).
     Press& p = hotkeyPresses_[size_t(h)];
     UiSystem* u = ui();
     const int id = HotkeyButtons::kFirstPointer + h;
@@ -45,13 +46,16 @@ void DesktopInput::key(Key k, bool down) {
         p = {e, e->path(), at};
         u->pointerDown(id, at);
         if (recorder_) recorder_->press(p.path, id);
+        return;
       }
     } else if (!down && p.element) {
       if (u) u->pointerUp(id, p.at);
       if (recorder_) recorder_->unpress(p.path, id);
       p = {};
+      return;
+    } else if (p.element) {
+      return;
     }
-    return;
   }
   keyboard_[static_cast<size_t>(k)] = down;
   apply(k);

@@ -59,6 +59,30 @@ TEST_F(DesktopInputTest, HotkeyPressesItsButtonLikeAFingerAndIsShownOnIt) {
   EXPECT_EQ(clicks_, 1);
 }
 
+// Where its button is not on screen, the hotkey's key reaches the game (Return chooses a level
+// on the screen without a Play button); a press begun on the button stays the button's.
+TEST_F(DesktopInputTest, HotkeyWithoutItsButtonOnScreenIsAPlainKey) {
+  go_->setActive(false);
+  frame();
+  input_->key(Key::N, true);
+  frame();
+  EXPECT_TRUE(in().held(Key::N));
+  input_->key(Key::N, false);
+  frame();
+  EXPECT_FALSE(in().held(Key::N));
+
+  go_->setActive(true);
+  frame();
+  input_->key(Key::N, true);
+  frame();
+  EXPECT_EQ(log_->events, std::vector<std::string>{"down"});
+  go_->setActive(false);
+  frame();
+  input_->key(Key::N, false);
+  frame();
+  EXPECT_FALSE(in().held(Key::N)) << "the press was the button's to the end";
+}
+
 TEST_F(DesktopInputTest, GamepadButtonsHoldTheirKeysWhileAnyHolderIsDown) {
   GamepadState pad;
   pad.present = true;
