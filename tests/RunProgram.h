@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-// The exit status (-1 when it did not exit normally) and everything it printed.
-inline int runCranesim(const std::string& args, std::string& output) {
-  std::string cmd = std::string("cd '") + CRANESIM_SOURCE_DIR + "' && '" + CRANESIM_BINARY + "' " +
-                    args + " 2>&1";
+// The exit status (-1 when it did not exit normally) and everything it printed, run from `dir`
+// (a copy of the game's folder, say).
+inline int runCranesimIn(const std::string& dir, const std::string& args, std::string& output) {
+  std::string cmd = "cd '" + dir + "' && '" + CRANESIM_BINARY + "' " + args + " 2>&1";
   output.clear();
   std::FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return -1;
@@ -17,4 +17,9 @@ inline int runCranesim(const std::string& args, std::string& output) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
   int status = ::pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same from the source folder.
+inline int runCranesim(const std::string& args, std::string& output) {
+  return runCranesimIn(CRANESIM_SOURCE_DIR, args, output);
 }

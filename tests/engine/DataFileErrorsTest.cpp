@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "core/Log.h"
 #include "engine/Bindings.h"
 #include "engine/SceneLoader.h"
@@ -305,15 +306,7 @@ class ProgramDataFileTest : public ::testing::Test {
 
   // Runs the program in the copy; its exit status and what it printed.
   int run(const std::string& args, std::string& out) {
-    std::string cmd = "cd '" + dir_.string() + "' && '" CRANESIM_BINARY "' " + args + " 2>&1";
-    out.clear();
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCranesimIn(dir_.string(), args, out);
   }
 
   static std::string line(const std::string& file, const std::string& text) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "RunProgram.h"
 #include "engine/KeyLabels.h"
 
 namespace fs = std::filesystem;
@@ -104,17 +105,11 @@ TEST_F(KeyLabelsTest, TheProgramRefusesToStartOnABrokenTable) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   text.replace(text.find("actions:\n"), 9, "actions:\n  jumpHigh: jump\n");
   std::ofstream(file) << text;
-  std::string cmd = "cd '" + dir_.string() + "' && '" + CRANESIM_BINARY +
-                    "' --headless --scene sample --frames 1 --data-dir '" +
-                    (dir_ / "data").string() + "' 2>&1";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int status = ::pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+  const int status = runCranesimIn(
+      dir_.string(),
+      "--headless --scene sample --frames 1 --data-dir '" + (dir_ / "data").string() + "'", out);
+  EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("assets/bindings/labels.yaml:"), std::string::npos) << out;
   EXPECT_NE(out.find("jumpHigh"), std::string::npos) << out;
 }
