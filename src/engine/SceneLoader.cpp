@@ -78,6 +78,7 @@
 #include "engine/SceneLoaderData.h"
 #include "engine/SceneLoaderParser.h"
 #include "engine/YamlFile.h"
+#include "engine/render/RenderSettingRanges.h"
 
 namespace fs = std::filesystem;
 
@@ -340,18 +341,6 @@ void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& 
   }
 }
 
-// What each quality level sets in the renderer, with the values a renderer can take.
-struct RenderSetting {
-  const char* key;
-  double min, max;
-  bool whole;
-};
-constexpr RenderSetting kRenderSettings[] = {
-    {"shadowMap", 0, 8192, true},    {"msaa", 0, 16, true},
-    {"renderScale", 0.25, 2, false}, {"shadowDistance", 5, 10000, false},
-    {"maxLights", 0, 16, true},
-};
-
 void readRender(const std::string& file, const YAML::Node& v, LoadErrors& errors) {
   if (!v.IsSequence()) {
     errors.push_back(yamlErrorAt(file, v, "'render' is a list, one map a quality level"));
@@ -364,9 +353,7 @@ void readRender(const std::string& file, const YAML::Node& v, LoadErrors& errors
     }
     for (const auto& kv : level) {
       const std::string key = kv.first.Scalar();
-      const RenderSetting* s = nullptr;
-      for (const RenderSetting& r : kRenderSettings)
-        if (key == r.key) s = &r;
+      const RenderSettingRange* s = renderSettingRange(key);
       if (!s) {
         errors.push_back(yamlErrorAt(file, kv.first,
                                      "unknown render key '" + key +

@@ -1,8 +1,11 @@
 #include "engine/desktop/RenderQuality.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "engine/render/RenderSettingRanges.h"
 
 namespace {
 // Minimal .. Maximum. On Mesa's software renderer a bigger shadow map costs in cache misses,
@@ -14,12 +17,16 @@ const RenderQuality kDefaults[] = {
 };
 constexpr int kDefaultCount = sizeof kDefaults / sizeof kDefaults[0];
 
-bool number(const BuildSettings& b, const std::string& key, double& out) {
-  auto it = b.values.find(key);
+// The level's value of `key`, clamped to what a renderer can take (build.yaml's loader refuses
+// the rest; settings made in code may not have been through it).
+bool number(const BuildSettings& b, const std::string& base, const char* key, double& out) {
+  auto it = b.values.find(base + key);
   if (it == b.values.end()) return false;
   char* end = nullptr;
   out = std::strtod(it->second.c_str(), &end);
-  return end && *end == '\0' && !it->second.empty();
+  if (!end || *end != '\0' || it->second.empty() || !std::isfinite(out)) return false;
+  out = renderSettingRange(key)->clamp(out);
+  return true;
 }
 }  // namespace
 
@@ -27,10 +34,10 @@ RenderQuality RenderQuality::forLevel(const BuildSettings& build, int level) {
   RenderQuality q = kDefaults[std::clamp(level, 0, kDefaultCount - 1)];
   const std::string base = "render." + std::to_string(level) + ".";
   double v;
-  if (number(build, base + "shadowMap", v)) q.shadowMapSize = std::clamp(int(v), 0, 8192);
-  if (number(build, base + "msaa", v)) q.msaa = std::clamp(int(v), 0, 16);
-  if (number(build, base + "renderScale", v)) q.renderScale = std::clamp(float(v), 0.25f, 2.0f);
-  if (number(build, base + "shadowDistance", v)) q.shadowDistance = std::max(float(v), 5.0f);
-  if (number(build, base + "maxLights", v)) q.maxLights = std::clamp(int(v), 0, 16);
+  if (number(build, base, "shadowMap", v)) q.shadowMapSize = int(v);
+  if (number(build, base, "msaa", v)) q.msaa = int(v);
+  if (number(build, base, "renderScale", v)) q.renderScale = float(v);
+  if (number(build, base, "shadowDistance", v)) q.shadowDistance = float(v);
+  if (number(build, base, "maxLights", v)) q.maxLights = int(v);
   return q;
 }
