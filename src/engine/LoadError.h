@@ -2,6 +2,12 @@
 #include <string>
 #include <vector>
 
+// 1-based line and column in a file; 0 when unknown.
+struct FileMark {
+  int line = 0;
+  int column = 0;
+};
+
 // One problem found while reading a data file, reported as FILE:LINE:COLUMN: message.
 struct LoadError {
   std::string file;

@@ -10,17 +10,14 @@
 #include "core/Color.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
+#include "engine/LoadError.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
 class AudioClip;
 class Material;
 
-// 1-based line and column in a file; 0 when unknown.
-struct LoadMark {
-  int line = 0;
-  int column = 0;
-};
+using LoadMark = FileMark;
 
 // One field value as written. Forms that name something in the tree wait for the second pass.
 struct LoadDatum {

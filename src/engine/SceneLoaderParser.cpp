@@ -1,7 +1,6 @@
 #include "engine/SceneLoaderParser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -15,19 +14,6 @@ namespace {
 
 // What a lookup of a missing key gives: reads as false.
 const YAML::Node kAbsent(YAML::NodeType::Undefined);
-
-LoadMark markOf(const YAML::Node& n) {
-  YAML::Mark m = n.Mark();
-  if (m.is_null()) return {};
-  return {m.line + 1, m.column + 1};
-}
-
-std::string shown(const YAML::Node& n) {
-  if (n.IsScalar()) return "'" + n.Scalar() + "'";
-  if (n.IsSequence()) return "a list of " + std::to_string(n.size());
-  if (n.IsMap()) return "a map";
-  return "nothing";
-}
 
 std::string number(float v) {
   char buf[32];
@@ -60,18 +46,6 @@ std::string leftEmpty(const FieldDesc& f, const TypeDesc& owner) {
   return "field '" + f.name + "' of " + owner.name + ": required reference left empty";
 }
 
-bool parseIntText(const std::string& s, int& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return !s.empty() && ec == std::errc() && p == end;
-}
-
-bool parseFloatText(const std::string& s, float& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return !s.empty() && ec == std::errc() && p == end && std::isfinite(out);
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -99,8 +73,7 @@ SceneLoaderParser::SceneLoaderParser(std::string assetsDir, PrefabSource prefabs
     : assetsDir_(std::move(assetsDir)), prefabs_(std::move(prefabs)), errors_(errors) {}
 
 void SceneLoaderParser::error(const YAML::Node& at, std::string message) {
-  LoadMark m = markOf(at);
-  errors_.push_back({file_, m.line, m.column, std::move(message)});
+  yaml_.error(at, std::move(message));
 }
 
 template <class F>
@@ -123,6 +96,7 @@ void SceneLoaderParser::eachEntry(const YAML::Node& map, F&& f) {
 
 bool SceneLoaderParser::parse(const std::string& text, bool isPrefab, TemplateData& out) {
   file_ = out.file;
+  yaml_ = YamlReader(file_, errors_);
   isPrefab_ = isPrefab;
   size_t before = errors_.size();
   YAML::Node doc;
@@ -233,9 +207,9 @@ void SceneLoaderParser::parseMaterials(const YAML::Node& m) {
         } else if (key == "emission") {
           readColor(x, ctx + " emission", mat->emissionColor);
         } else if (key == "metallic") {
-          readFloat(x, ctx + " metallic", mat->metallic);
+          yaml_.readFloat(x, ctx + " metallic", mat->metallic);
         } else if (key == "smoothness") {
-          readFloat(x, ctx + " smoothness", mat->smoothness);
+          yaml_.readFloat(x, ctx + " smoothness", mat->smoothness);
         } else if (key == "keywords") {
           if (!x.IsSequence()) {
             error(x, ctx + " keywords: expected a list of names");
@@ -243,7 +217,7 @@ void SceneLoaderParser::parseMaterials(const YAML::Node& m) {
           }
           for (const YAML::Node& w : x) {
             std::string word;
-            if (readText(w, ctx + " keywords", word)) mat->enableKeyword(word);
+            if (yaml_.readText(w, ctx + " keywords", word)) mat->enableKeyword(word);
           }
         } else {
           error(k, "unknown key '" + key + "' of " + ctx +
@@ -259,7 +233,7 @@ void SceneLoaderParser::parseMaterials(const YAML::Node& m) {
 
 bool SceneLoaderParser::readName(const YAML::Node& v, std::string& out) {
   if (!v.IsScalar() || v.Scalar().empty()) {
-    error(v, "a node name is a non-empty text, got " + shown(v));
+    error(v, "a node name is a non-empty text, got " + yamlShown(v));
     return false;
   }
   if (v.Scalar().find('/') != std::string::npos) {
@@ -271,7 +245,7 @@ bool SceneLoaderParser::readName(const YAML::Node& v, std::string& out) {
 }
 
 void SceneLoaderParser::parseNode(const YAML::Node& y, LoadNode& out) {
-  out.mark = markOf(y);
+  out.mark = yamlMarkOf(y);
   if (!y.IsMap()) {
     error(y, "a node is a map (name, tag, active, position, euler, scale, components, children)");
     return;
@@ -283,13 +257,13 @@ void SceneLoaderParser::parseNode(const YAML::Node& y, LoadNode& out) {
       if (readName(v, n)) out.name = n;
     } else if (key == "tag") {
       std::string t;
-      if (readText(v, "tag", t)) out.tag = t;
+      if (yaml_.readText(v, "tag", t)) out.tag = t;
     } else if (key == "active") {
       bool a;
-      if (readBool(v, "active", a)) out.active = a;
+      if (yaml_.readBool(v, "active", a)) out.active = a;
     } else if (key == "position" || key == "euler" || key == "scale") {
       Vec3 p;
-      if (readFloats(v, key, 3, &p.x))
+      if (yaml_.readFloats(v, key, 3, &p.x))
         (key == "position" ? out.position : key == "euler" ? out.euler : out.scale) = p;
     } else if (key == "components" || key == "children") {
       if (out.isInstance) {
@@ -302,7 +276,7 @@ void SceneLoaderParser::parseNode(const YAML::Node& y, LoadNode& out) {
         error(v, "'children' is a list of nodes");
       }
     } else if (key == "prefab") {
-      out.prefabMark = markOf(v);
+      out.prefabMark = yamlMarkOf(v);
       out.prefab = prefabAt(v, "prefab", true);
     } else if (key == "set") {
       if (!out.isInstance)
@@ -342,11 +316,11 @@ void SceneLoaderParser::parseComponents(const YAML::Node& y, std::vector<LoadCom
     const TypeDesc* type =
         typeValue.IsScalar() ? TypeRegistry::get().find(typeValue.Scalar()) : nullptr;
     if (!type) {
-      error(typeValue, "unknown component type " + shown(typeValue));
+      error(typeValue, "unknown component type " + yamlShown(typeValue));
       continue;
     }
     LoadComponent& lc = out.emplace_back();
-    lc.mark = markOf(typeKey);
+    lc.mark = yamlMarkOf(typeKey);
     lc.type = type;
     parseFields(c, *type, lc.fields, {"type", "enabled"});
     lc.enabled = readEnabled(c, *type);
@@ -381,10 +355,10 @@ void SceneLoaderParser::parseOverrides(const YAML::Node& y, std::vector<LoadOver
       continue;
     }
     LoadOverride o;
-    o.mark = markOf(e);
+    o.mark = yamlMarkOf(e);
     if (!path.IsNull()) {
       if (!path.IsScalar()) {
-        error(path, "set: a path is a text, got " + shown(path));
+        error(path, "set: a path is a text, got " + yamlShown(path));
         continue;
       }
       o.path = path.Scalar();
@@ -398,7 +372,7 @@ void SceneLoaderParser::parseOverrides(const YAML::Node& y, std::vector<LoadOver
     }
     o.type = component.IsScalar() ? TypeRegistry::get().find(component.Scalar()) : nullptr;
     if (!o.type) {
-      error(component, "set: unknown component type " + shown(component));
+      error(component, "set: unknown component type " + yamlShown(component));
       continue;
     }
     parseFields(e, *o.type, o.fields, {"path", "component", "enabled"});
@@ -436,14 +410,14 @@ void SceneLoaderParser::parseFields(const YAML::Node& map, const TypeDesc& type,
 std::optional<bool> SceneLoaderParser::readEnabled(const YAML::Node& entry, const TypeDesc& type) {
   const YAML::Node v = entry["enabled"];
   bool on;
-  if (!v || !readBool(v, "'enabled' of " + type.name, on)) return std::nullopt;
+  if (!v || !yaml_.readBool(v, "'enabled' of " + type.name, on)) return std::nullopt;
   return on;
 }
 
 bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, const YAML::Node& v,
                                    LoadDatum& out) {
   using Form = LoadDatum::Form;
-  out.mark = markOf(v);
+  out.mark = yamlMarkOf(v);
   if (v.IsNull()) {
     if (!isReference(f)) {
       error(v, ctx + ": needs a value");
@@ -466,37 +440,37 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
   switch (f.kind) {
     case FieldKind::Bool: {
       bool b;
-      if (!readBool(v, ctx, b)) return false;
+      if (!yaml_.readBool(v, ctx, b)) return false;
       out.plain = b;
       return true;
     }
     case FieldKind::Int: {
       int i;
-      if (!readInt(v, ctx, i) || !inRange(static_cast<float>(i))) return false;
+      if (!yaml_.readInt(v, ctx, i) || !inRange(static_cast<float>(i))) return false;
       out.plain = i;
       return true;
     }
     case FieldKind::Float: {
       float x;
-      if (!readFloat(v, ctx, x) || !inRange(x)) return false;
+      if (!yaml_.readFloat(v, ctx, x) || !inRange(x)) return false;
       out.plain = x;
       return true;
     }
     case FieldKind::String: {
       std::string s;
-      if (!readText(v, ctx, s)) return false;
+      if (!yaml_.readText(v, ctx, s)) return false;
       out.plain = s;
       return true;
     }
     case FieldKind::Vec2: {
       Vec2 p;
-      if (!readFloats(v, ctx, 2, &p.x)) return false;
+      if (!yaml_.readFloats(v, ctx, 2, &p.x)) return false;
       out.plain = p;
       return true;
     }
     case FieldKind::Vec3: {
       Vec3 p;
-      if (!readFloats(v, ctx, 3, &p.x)) return false;
+      if (!yaml_.readFloats(v, ctx, 3, &p.x)) return false;
       out.plain = p;
       return true;
     }
@@ -509,7 +483,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
     case FieldKind::Key: {
       Key k;
       if (!v.IsScalar() || !keyFromName(v.Scalar(), k)) {
-        error(v, ctx + ": unknown key name " + shown(v));
+        error(v, ctx + ": unknown key name " + yamlShown(v));
         return false;
       }
       out.plain = static_cast<int>(k);
@@ -518,7 +492,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
     case FieldKind::Enum: {
       if (f.enumNames.empty()) {
         int i;
-        if (!readInt(v, ctx, i)) return false;
+        if (!yaml_.readInt(v, ctx, i)) return false;
         out.plain = i;
         return true;
       }
@@ -530,7 +504,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
           }
       std::string names;
       for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
-      error(v, ctx + ": unknown value " + shown(v) + " (one of " + names + ")");
+      error(v, ctx + ": unknown value " + yamlShown(v) + " (one of " + names + ")");
       return false;
     }
     case FieldKind::NodeRef:
@@ -551,7 +525,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
       if (!readPath(node, ctx, out.path)) return false;
       out.component = comp.IsScalar() ? TypeRegistry::get().find(comp.Scalar()) : nullptr;
       if (!out.component) {
-        error(comp, ctx + ": unknown component type " + shown(comp));
+        error(comp, ctx + ": unknown component type " + yamlShown(comp));
         return false;
       }
       return true;
@@ -569,7 +543,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
     }
     case FieldKind::Clip: {
       std::string spec, why;
-      if (!readText(v, ctx, spec)) return false;
+      if (!yaml_.readText(v, ctx, spec)) return false;
       out.form = Form::Clip;
       out.clip = AudioClip::load(spec, assetsDir_, why);
       if (!out.clip) error(v, ctx + ": " + why);
@@ -598,7 +572,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
       return parseCall(ctx, v, out);
     case FieldKind::Array: {
       if (!v.IsSequence()) {
-        error(v, ctx + ": expected a list, got " + shown(v));
+        error(v, ctx + ": expected a list, got " + yamlShown(v));
         return false;
       }
       out.form = Form::List;
@@ -650,12 +624,12 @@ bool SceneLoaderParser::parseCall(const std::string& ctx, const YAML::Node& v, L
   if (!readPath(target, ctx, out.path)) return false;
   out.component = component.IsScalar() ? TypeRegistry::get().find(component.Scalar()) : nullptr;
   if (!out.component) {
-    error(component, ctx + ": unknown component type " + shown(component));
+    error(component, ctx + ": unknown component type " + yamlShown(component));
     return false;
   }
   out.method = method.IsScalar() ? out.component->findMethod(method.Scalar()) : nullptr;
   if (!out.method) {
-    error(method, ctx + ": no method " + shown(method) + " on " + out.component->name);
+    error(method, ctx + ": no method " + yamlShown(method) + " on " + out.component->name);
     return false;
   }
   // No arg is fine for a method that takes one: an element passing its own value (a toggle).
@@ -673,25 +647,25 @@ bool SceneLoaderParser::parseArg(ArgKind kind, const std::string& ctx, const YAM
   switch (kind) {
     case ArgKind::Bool: {
       bool b;
-      if (!readBool(v, ctx, b)) return false;
+      if (!yaml_.readBool(v, ctx, b)) return false;
       out = b;
       return true;
     }
     case ArgKind::Int: {
       int i;
-      if (!readInt(v, ctx, i)) return false;
+      if (!yaml_.readInt(v, ctx, i)) return false;
       out = i;
       return true;
     }
     case ArgKind::Float: {
       float x;
-      if (!readFloat(v, ctx, x)) return false;
+      if (!yaml_.readFloat(v, ctx, x)) return false;
       out = x;
       return true;
     }
     case ArgKind::String: {
       std::string s;
-      if (!readText(v, ctx, s)) return false;
+      if (!yaml_.readText(v, ctx, s)) return false;
       out = s;
       return true;
     }
@@ -705,55 +679,13 @@ std::shared_ptr<const TemplateData> SceneLoaderParser::prefabAt(const YAML::Node
                                                                 const std::string& ctx,
                                                                 bool asInstance) {
   std::string path;
-  if (!readText(v, ctx, path)) return nullptr;
+  if (!yaml_.readText(v, ctx, path)) return nullptr;
   if (path.empty()) {
     error(v, ctx + ": empty prefab path");
     return nullptr;
   }
-  LoadMark m = markOf(v);
+  LoadMark m = yamlMarkOf(v);
   return prefabs_(path, asInstance, LoadError{file_, m.line, m.column, ctx}, errors_);
-}
-
-bool SceneLoaderParser::readBool(const YAML::Node& v, const std::string& ctx, bool& out) {
-  // Only the two words: YAML's yes/no/on/off are more often typos than intent.
-  if (v.IsScalar() && (v.Scalar() == "true" || v.Scalar() == "false")) {
-    out = v.Scalar() == "true";
-    return true;
-  }
-  error(v, ctx + ": expected true or false, got " + shown(v));
-  return false;
-}
-
-bool SceneLoaderParser::readInt(const YAML::Node& v, const std::string& ctx, int& out) {
-  if (v.IsScalar() && parseIntText(v.Scalar(), out)) return true;
-  error(v, ctx + ": expected a whole number, got " + shown(v));
-  return false;
-}
-
-bool SceneLoaderParser::readFloat(const YAML::Node& v, const std::string& ctx, float& out) {
-  if (v.IsScalar() && parseFloatText(v.Scalar(), out)) return true;
-  error(v, ctx + ": expected a number, got " + shown(v));
-  return false;
-}
-
-bool SceneLoaderParser::readText(const YAML::Node& v, const std::string& ctx, std::string& out) {
-  if (v.IsScalar()) {
-    out = v.Scalar();
-    return true;
-  }
-  error(v, ctx + ": expected a text, got " + shown(v));
-  return false;
-}
-
-bool SceneLoaderParser::readFloats(const YAML::Node& v, const std::string& ctx, size_t n,
-                                   float* out) {
-  if (!v.IsSequence() || v.size() != n) {
-    error(v, ctx + ": expected a list of " + std::to_string(n) + " numbers, got " + shown(v));
-    return false;
-  }
-  for (size_t i = 0; i < n; ++i)
-    if (!readFloat(v[i], ctx, out[i])) return false;
-  return true;
 }
 
 bool SceneLoaderParser::readColor(const YAML::Node& v, const std::string& ctx, Color& out) {
@@ -773,7 +705,7 @@ bool SceneLoaderParser::readColor(const YAML::Node& v, const std::string& ctx, C
   } else if (v.IsSequence() && (v.size() == 3 || v.size() == 4)) {
     float ch[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!readFloat(v[i], ctx, ch[i])) return false;
+      if (!yaml_.readFloat(v[i], ctx, ch[i])) return false;
       if (ch[i] < 0 || ch[i] > 1) {
         error(v[i], ctx + ": a colour channel lies in 0..1, got " + number(ch[i]));
         return false;
@@ -782,13 +714,13 @@ bool SceneLoaderParser::readColor(const YAML::Node& v, const std::string& ctx, C
     out = {ch[0], ch[1], ch[2], ch[3]};
     return true;
   }
-  error(v, ctx + ": expected [r, g, b], [r, g, b, a] (0..1) or \"#RRGGBB\", got " + shown(v));
+  error(v, ctx + ": expected [r, g, b], [r, g, b, a] (0..1) or \"#RRGGBB\", got " + yamlShown(v));
   return false;
 }
 
 bool SceneLoaderParser::readPath(const YAML::Node& v, const std::string& ctx, std::string& out) {
   if (!v.IsScalar()) {
-    error(v, ctx + ": expected a node path, got " + shown(v));
+    error(v, ctx + ": expected a node path, got " + yamlShown(v));
     return false;
   }
   out = v.Scalar() == "." ? std::string() : v.Scalar();

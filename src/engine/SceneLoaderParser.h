@@ -13,6 +13,7 @@
 
 #include "engine/LoadError.h"
 #include "engine/SceneLoaderData.h"
+#include "engine/YamlFile.h"
 
 class SceneLoaderParser {
  public:
@@ -49,12 +50,8 @@ class SceneLoaderParser {
   std::shared_ptr<const TemplateData> prefabAt(const YAML::Node& v, const std::string& ctx,
                                                bool asInstance);
 
-  // Scalar and vector readers: each reports its own error with `ctx` in front.
-  bool readBool(const YAML::Node& v, const std::string& ctx, bool& out);
-  bool readInt(const YAML::Node& v, const std::string& ctx, int& out);
-  bool readFloat(const YAML::Node& v, const std::string& ctx, float& out);
-  bool readText(const YAML::Node& v, const std::string& ctx, std::string& out);
-  bool readFloats(const YAML::Node& v, const std::string& ctx, size_t n, float* out);
+  // Readers of the scene's own kinds; scalars are read by yaml_. Each reports its own error with
+  // `ctx` in front.
   bool readColor(const YAML::Node& v, const std::string& ctx, Color& out);
   bool readPath(const YAML::Node& v, const std::string& ctx, std::string& out);
   bool readName(const YAML::Node& v, std::string& out);
@@ -68,6 +65,7 @@ class SceneLoaderParser {
   PrefabSource prefabs_;
   LoadErrors& errors_;
   std::string file_;
+  YamlReader yaml_{std::string(), errors_};
   bool isPrefab_ = false;
   std::map<std::string, std::shared_ptr<Material>> materials_;
 };

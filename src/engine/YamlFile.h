@@ -2,12 +2,22 @@
 // Reading our YAML data files with errors that point at the line and column. Every data file
 // goes through readYamlFile or parseYamlText, so the readers after it only ever see a finite tree
 // of bounded depth: an alias may point back into its own anchor, which makes the node graph a
-// loop that any recursive reader would follow for ever.
+// loop that any recursive reader would follow for ever. Its scalars are read by YamlReader, so a
+// number, a bool or a text means the same, and is refused in the same words, in every file.
+// This header and YamlFile.cpp are the only code that asks yaml-cpp to parse, convert or place.
+//
+// Numbers are decimals as a person writes them: an optional sign, digits with an optional
+// fraction, an optional exponent (12, -0.5, +1, .5, 3., 1e3, 2.5E-4). Whole numbers are an
+// optional sign and digits. Hexadecimal, octal, YAML's .inf and .nan, and nan or inf are refused:
+// none is a value an author means in a data file, and a NaN would spread through the simulation
+// unseen. Bools are the two words true and false: YAML's yes/no/on/off are more often typos than
+// intent.
 #include <yaml-cpp/yaml.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/LoadError.h"
@@ -18,11 +28,17 @@ constexpr int kYamlMaxDepth = 64;
 // small file up into a huge tree.
 constexpr size_t kYamlMaxNodes = 1000000;
 
+// Where a node stands in its file; 0, 0 when it has no mark.
+inline FileMark yamlMarkOf(const YAML::Node& n) {
+  YAML::Mark m = n.Mark();
+  if (m.is_null()) return {};
+  return {m.line + 1, m.column + 1};
+}
+
 // An error at a node of a file (line and column 0 where the node has no mark).
 inline LoadError yamlErrorAt(const std::string& file, const YAML::Node& n, std::string message) {
-  YAML::Mark m = n.Mark();
-  if (m.is_null()) return {file, 0, 0, std::move(message)};
-  return {file, m.line + 1, m.column + 1, std::move(message)};
+  FileMark m = yamlMarkOf(n);
+  return {file, m.line, m.column, std::move(message)};
 }
 
 // A yaml-cpp exception as an error at its own mark, or at `near` when it carries none.
@@ -114,3 +130,48 @@ bool guardYaml(const std::string& file, const YAML::Node& near, LoadErrors& erro
     return false;
   }
 }
+
+// The text forms of the syntax above, for values kept as text until their type is known.
+bool parseYamlNumber(std::string_view text, double& out);
+bool parseYamlWholeNumber(std::string_view text, long long& out);
+bool parseYamlBool(std::string_view text, bool& out);
+
+// A node as an error shows it: 'text', a list of N, a map, nothing.
+std::string yamlShown(const YAML::Node& n);
+
+// The scalar readers of one file. Each reads `v` into `out` or reports one error,
+// "CTX: expected WHAT, got SHOWN", at `at` (`v` itself when null).
+class YamlReader {
+ public:
+  YamlReader(std::string file, LoadErrors& errors) : file_(std::move(file)), errors_(&errors) {}
+
+  const std::string& file() const { return file_; }
+  void error(const YAML::Node& at, std::string message) const;
+  void error(FileMark at, std::string message) const;
+
+  bool readBool(const YAML::Node& v, std::string_view ctx, bool& out,
+                const YAML::Node* at = nullptr) const;
+  bool readWhole(const YAML::Node& v, std::string_view ctx, long long& out,
+                 const YAML::Node* at = nullptr) const;
+  bool readInt(const YAML::Node& v, std::string_view ctx, int& out,
+               const YAML::Node* at = nullptr) const;
+  bool readNumber(const YAML::Node& v, std::string_view ctx, double& out,
+                  const YAML::Node* at = nullptr) const;
+  bool readFloat(const YAML::Node& v, std::string_view ctx, float& out,
+                 const YAML::Node* at = nullptr) const;
+  // Any scalar, quoted or not, as written.
+  bool readText(const YAML::Node& v, std::string_view ctx, std::string& out,
+                const YAML::Node* at = nullptr) const;
+  bool readNonEmptyText(const YAML::Node& v, std::string_view ctx, std::string& out,
+                        const YAML::Node* at = nullptr) const;
+  // A list of exactly `n` numbers.
+  bool readFloats(const YAML::Node& v, std::string_view ctx, size_t n, float* out,
+                  const YAML::Node* at = nullptr) const;
+
+ private:
+  bool refuse(const YAML::Node& v, std::string_view ctx, std::string_view what,
+              const YAML::Node* at) const;
+
+  std::string file_;
+  LoadErrors* errors_;
+};

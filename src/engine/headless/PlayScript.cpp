@@ -2,7 +2,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,32 +24,9 @@ std::string joined(std::initializer_list<const char*> names) {
   return out;
 }
 
-bool parseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  const char* begin = s.c_str();
-  char* end = nullptr;
-  double d = std::strtod(begin, &end);
-  if (end != begin + s.size() || !std::isfinite(d)) return false;
-  // strtod also reads hexadecimal and "infinity"; scripts write plain decimals.
-  for (char c : s)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
-          c == 'e' || c == 'E'))
-      return false;
-  out = d;
-  return true;
-}
-
-bool parseLong(const std::string& s, long long& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && b != e;
-}
-
 class Parser {
  public:
-  Parser(PlayScript& out, LoadErrors& errors) : out_(out), errors_(errors) {}
+  Parser(PlayScript& out, LoadErrors& errors) : out_(out), yaml_(out.file, errors) {}
 
   void root(const YAML::Node& root) {
     if (!root.IsMap()) {
@@ -101,17 +77,14 @@ class Parser {
     bool has(std::string_view k) const { return find(k) != nullptr; }
   };
 
-  static PlayMark markOf(const YAML::Node& n) {
-    YAML::Mark m = n.Mark();
-    return {m.line + 1, m.column + 1};
+  static PlayMark markOf(const YAML::Node& n) { return yamlMarkOf(n); }
+  static PlayMark markOf(const Entry& e) { return markOf(*where(e)); }
+  // Where an entry's errors go: a null value has no place of its own but its key's.
+  static const YAML::Node* where(const Entry& e) {
+    return e.value.IsNull() ? &e.keyNode : &e.value;
   }
-  static PlayMark markOf(const Entry& e) {
-    return e.value.IsNull() ? markOf(e.keyNode) : markOf(e.value);
-  }
-  void error(PlayMark m, std::string message) {
-    errors_.push_back({out_.file, m.line, m.column, std::move(message)});
-  }
-  void error(const YAML::Node& at, std::string message) { error(markOf(at), std::move(message)); }
+  void error(PlayMark m, std::string message) { yaml_.error(m, std::move(message)); }
+  void error(const YAML::Node& at, std::string message) { yaml_.error(at, std::move(message)); }
   void error(const Entry& at, std::string message) { error(markOf(at), std::move(message)); }
 
   bool entries(const YAML::Node& map, const std::string& ctx,
@@ -150,10 +123,7 @@ class Parser {
       out.form = PlayLiteral::Form::Numbers;
       for (auto item : v) {
         double d;
-        if (!item.IsScalar() || !parseDouble(item.Scalar(), d)) {
-          error(item, ctx + ": a list holds numbers only");
-          return false;
-        }
+        if (!yaml_.readNumber(item, ctx, d)) return false;
         out.numbers.push_back(d);
       }
       return true;
@@ -163,16 +133,12 @@ class Parser {
   }
 
   bool readText(const Entry& e, const std::string& ctx, std::string& out) {
-    if (!e.value.IsScalar()) {
-      error(e, ctx + " takes text");
-      return false;
-    }
-    out = e.value.Scalar();
-    return true;
+    return yaml_.readText(e.value, ctx, out, where(e));
   }
   bool readLong(const Entry& e, const std::string& ctx, long long& out, long long lo,
                 long long hi) {
-    if (!e.value.IsScalar() || !parseLong(e.value.Scalar(), out) || out < lo || out > hi) {
+    if (!yaml_.readWhole(e.value, ctx, out, where(e))) return false;
+    if (out < lo || out > hi) {
       error(e, ctx + " takes a whole number from " + std::to_string(lo) +
                    (hi < std::numeric_limits<int>::max() ? " to " + std::to_string(hi) : " up"));
       return false;
@@ -186,17 +152,10 @@ class Parser {
     return true;
   }
   bool readNumber(const Entry& e, const std::string& ctx, double& out) {
-    if (!e.value.IsScalar() || !parseDouble(e.value.Scalar(), out)) {
-      error(e, ctx + " takes a number");
-      return false;
-    }
-    return true;
+    return yaml_.readNumber(e.value, ctx, out, where(e));
   }
   bool readFloat(const Entry& e, const std::string& ctx, float& out) {
-    double d;
-    if (!readNumber(e, ctx, d)) return false;
-    out = static_cast<float>(d);
-    return true;
+    return yaml_.readFloat(e.value, ctx, out, where(e));
   }
   void readFrameTime(const Entry& e, float& out) {
     float v;
@@ -751,19 +710,16 @@ class Parser {
   }
 
   PlayScript& out_;
-  LoadErrors& errors_;
+  YamlReader yaml_;
 };
 }  // namespace
 
 bool PlayLiteral::asNumber(double& out) const {
-  return form == Form::Scalar && !quoted && parseDouble(text, out);
+  return form == Form::Scalar && !quoted && parseYamlNumber(text, out);
 }
 
 bool PlayLiteral::asBool(bool& out) const {
-  if (form != Form::Scalar || quoted) return false;
-  if (text == "true" || text == "True" || text == "TRUE") return out = true, true;
-  if (text == "false" || text == "False" || text == "FALSE") return out = false, true;
-  return false;
+  return form == Form::Scalar && !quoted && parseYamlBool(text, out);
 }
 
 std::string PlayLiteral::describe() const {

@@ -14,11 +14,7 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 
-// 1-based line and column in the script; 0 when unknown.
-struct PlayMark {
-  int line = 0;
-  int column = 0;
-};
+using PlayMark = FileMark;
 
 // A value as the script writes it: nothing, one scalar, or a list of numbers.
 struct PlayLiteral {

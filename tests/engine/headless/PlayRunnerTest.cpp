@@ -271,7 +271,7 @@ TEST(PlayRunnerTest, InvalidStepsExitTwoAtTheirLineAndColumn) {
   const Case cases[] = {
       {"jump: 3", "jump", "unknown step \"jump\""},
       {"hold: [Shift]", "Shift", "hold: unknown key name \"Shift\""},
-      {"frames: {n: 3}", "{n", "frames takes a whole number"},
+      {"frames: {n: 3}", "{n", "frames: expected a whole number, got a map"},
       {"expect: {object: Turntable/Nope, property: active, equals: true}", "Turntable/Nope",
        "no object at path \"Turntable/Nope\""},
       {"expect: {object: Turner, component: SampleTurner, field: sped, equals: 1}", "sped",
