@@ -66,7 +66,7 @@ constexpr ReservedKey kReserved[] = {
 class Reader {
  public:
   Reader(const std::string& file, Bindings& out, LoadErrors& errors)
-      : file_(file), out_(out), errors_(errors) {}
+      : file_(file), out_(out), errors_(errors), yaml_(file, errors) {}
 
   void root(const YAML::Node& root) {
     if (!root.IsMap()) {
@@ -86,9 +86,7 @@ class Reader {
   }
 
  private:
-  void error(const YAML::Node& at, const std::string& message) {
-    errors_.push_back(yamlErrorAt(file_, at, message));
-  }
+  void error(const YAML::Node& at, const std::string& message) { yaml_.error(at, message); }
 
   void section(const YAML::Node& root, const char* name, void (Reader::*read)(const YAML::Node&)) {
     const YAML::Node n = root[name];
@@ -104,15 +102,17 @@ class Reader {
     return true;
   }
 
-  bool readRate(const YAML::Node& n, float& out) {
+  bool readRate(const YAML::Node& n, const char* name, float& out) {
     if (!n) return true;
+    const std::string ctx = "'" + std::string(name) + "'";
     float v = 0;
-    if (YAML::convert<float>::decode(n, v) && std::isfinite(v) && v > 0) {
-      out = v;
-      return true;
+    if (!yaml_.readFloat(n, ctx, v)) return false;
+    if (v <= 0) {
+      error(n, ctx + ": a rate must be a positive number");
+      return false;
     }
-    error(n, "a rate must be a positive number");
-    return false;
+    out = v;
+    return true;
   }
 
   // Why `k` may not be bound in `keys:` or `hotkeys:`, or "" when it may.
@@ -155,10 +155,9 @@ class Reader {
       readKey(v["negative"], a.negative);
       readKey(v["altPositive"], a.altPositive);
       readKey(v["altNegative"], a.altNegative);
-      readRate(v["sensitivity"], a.sensitivity);
-      readRate(v["gravity"], a.gravity);
-      if (const YAML::Node snap = v["snap"]; snap && !YAML::convert<bool>::decode(snap, a.snap))
-        error(snap, "'snap' takes true or false");
+      readRate(v["sensitivity"], "sensitivity", a.sensitivity);
+      readRate(v["gravity"], "gravity", a.gravity);
+      if (const YAML::Node snap = v["snap"]) yaml_.readBool(snap, "'snap'", a.snap);
       out_.axes.push_back(a);
     }
   }
@@ -233,7 +232,8 @@ class Reader {
       const YAML::Node v = it->second;
       if (key == "deadzone") {
         float d = -1;
-        if (!YAML::convert<float>::decode(v, d) || !std::isfinite(d) || d < 0 || d >= 1)
+        if (!yaml_.readFloat(v, "'deadzone'", d)) continue;
+        if (d < 0 || d >= 1)
           error(v, "'deadzone' is a number from 0 up to (not with) 1");
         else
           out_.deadzone = d;
@@ -308,6 +308,7 @@ class Reader {
   const std::string& file_;
   Bindings& out_;
   LoadErrors& errors_;
+  YamlReader yaml_;
 };
 }  // namespace
 

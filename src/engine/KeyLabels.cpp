@@ -45,11 +45,11 @@ void readTexts(const std::string& file, const YAML::Node& root, const char* sect
     const YAML::Node k = it->first, v = it->second;
     if (!k.IsScalar()) {
       errors.push_back(yamlErrorAt(file, k, std::string(section) + ": a name is a plain text"));
-    } else if (!v.IsScalar() || v.Scalar().empty()) {
-      errors.push_back(
-          yamlErrorAt(file, k, std::string(section) + ": '" + k.Scalar() + "' needs a text"));
     } else {
-      put(k, v.Scalar());
+      std::string text;
+      if (YamlReader(file, errors)
+              .readNonEmptyText(v, std::string(section) + ": '" + k.Scalar() + "'", text, &k))
+        put(k, text);
     }
   }
 }

@@ -308,11 +308,8 @@ void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& 
   for (const auto& kv : links) {
     const YAML::Node& v = kv.second;
     const std::string name = kv.first.Scalar();
-    if (!v.IsScalar() || v.Scalar().empty()) {
-      errors.push_back(yamlErrorAt(file, v, "link '" + name + "' must be a non-empty text"));
-      continue;
-    }
-    const std::string& link = v.Scalar();
+    std::string link;
+    if (!YamlReader(file, errors).readNonEmptyText(v, "link '" + name + "'", link)) continue;
     const std::string scheme = schemeOf(link);
     if (!scheme.empty()) {
       const size_t rest = scheme.size() + 3;
@@ -361,14 +358,17 @@ void readRender(const std::string& file, const YAML::Node& v, LoadErrors& errors
                                          "maxLights)"));
         continue;
       }
-      const std::string text = kv.second.IsScalar() ? kv.second.Scalar() : "";
-      char* end = nullptr;
-      const double x = std::strtod(text.c_str(), &end);
-      const bool number = !text.empty() && end && *end == '\0' && std::isfinite(x);
-      if (!number || x < s->min || x > s->max || (s->whole && x != std::floor(x))) {
+      const YamlReader yaml(file, errors);
+      const std::string ctx = "render '" + key + "'";
+      double x = 0;
+      long long w = 0;
+      if (s->whole ? !yaml.readWhole(kv.second, ctx, w) : !yaml.readNumber(kv.second, ctx, x))
+        continue;
+      if (s->whole) x = static_cast<double>(w);
+      if (x < s->min || x > s->max) {
         std::ostringstream m;
-        m << "render '" << key << "' must be a " << (s->whole ? "whole number" : "number")
-          << " from " << s->min << " to " << s->max;
+        m << ctx << " must be a " << (s->whole ? "whole number" : "number") << " from " << s->min
+          << " to " << s->max;
         errors.push_back(yamlErrorAt(file, kv.second, m.str()));
       }
     }
@@ -388,14 +388,10 @@ void readScenes(const std::string& file, const YAML::Node& v, BuildSettings& b,
       for (const auto& kv : e) {
         const std::string key = kv.first.Scalar();
         const YAML::Node& x = kv.second;
-        if ((key == "name" || key == "file") && (!x.IsScalar() || x.Scalar().empty())) {
-          errors.push_back(yamlErrorAt(file, x, "scene '" + key + "' must be a non-empty text"));
-        } else if (key == "name") {
-          s.name = x.Scalar();
-          hasName = true;
+        if (key == "name") {
+          hasName = YamlReader(file, errors).readNonEmptyText(x, "scene 'name'", s.name);
         } else if (key == "file") {
-          s.file = x.Scalar();
-          hasFile = true;
+          hasFile = YamlReader(file, errors).readNonEmptyText(x, "scene 'file'", s.file);
         } else {
           errors.push_back(yamlErrorAt(file, kv.first, "unknown scene key '" + key + "'"));
         }
@@ -444,10 +440,7 @@ void readQuality(const std::string& file, const YAML::Node& v, BuildSettings& b,
   }
   if (!hasDefault) return;
   int i = -1;
-  try {
-    i = def.as<int>();
-  } catch (const YAML::Exception&) {
-  }
+  if (!YamlReader(file, errors).readInt(def, "quality 'default'", i)) return;
   if (i < 0 || i >= static_cast<int>(b.qualityNames.size()))
     errors.push_back(yamlErrorAt(file, def, "quality 'default' must index 'names'"));
   else

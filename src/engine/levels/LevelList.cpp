@@ -12,12 +12,7 @@ namespace {
 
 bool readText(const std::string& file, const YAML::Node& n, const char* what, std::string& out,
               LoadErrors& errors) {
-  if (!n.IsScalar() || n.Scalar().empty()) {
-    errors.push_back(yamlErrorAt(file, n, std::string(what) + " takes a non-empty text"));
-    return false;
-  }
-  out = n.Scalar();
-  return true;
+  return YamlReader(file, errors).readNonEmptyText(n, what, out);
 }
 // Levels that unlock each other round a loop can never be opened: each such loop is reported once,
 // at the `unlocked_by` of its first level in the file.
@@ -98,8 +93,7 @@ void readLevels(const YAML::Node& root, const std::string& file, const BuildSett
       } else if (key == "unlocked_by") {
         if (readText(file, value, "unlocked_by", level.unlockedBy, errors)) unlock = value;
       } else if (key == "listed") {
-        if (!YAML::convert<bool>::decode(value, level.listed))
-          errors.push_back(yamlErrorAt(file, value, "`listed:` takes true or false"));
+        YamlReader(file, errors).readBool(value, "listed", level.listed);
       } else {
         errors.push_back(yamlErrorAt(
             file, it->first, "unknown level key '" + key + "' (name, scene, unlocked_by, listed)"));

@@ -114,7 +114,7 @@ TEST(LevelListTest, ReportsEachProblemWhereItIs) {
       {"levels:\n  - {name: a, scene: s, unlocked_by: b}\n", ":2:", "no level named \"b\""},
       {"levels:\n  - {name: a, scene: s, unlocked_by: a}\n", ":2:", "cannot unlock itself"},
       {"levels:\n  - {name: \"\", scene: s}\n", ":2:", "non-empty text"},
-      {"levels:\n  - {name: a, scene: s, listed: maybe}\n", ":2:", "takes true or false"},
+      {"levels:\n  - {name: a, scene: s, listed: maybe}\n", ":2:", "listed: expected true or false"},
       {"levels: {a: b}\n", ":1:", "takes a list"},
       {"level:\n  - {name: a, scene: s}\n", ":1:", "unknown key 'level'"},
       {"levels: [\n", ":", ""},
