@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/Log.h"
 #include "engine/Bindings.h"
 #include "engine/SceneLoader.h"
+#include "engine/YamlFile.h"
 #include "engine/headless/PlayRunner.h"
 #include "engine/headless/PlayScript.h"
 #include "engine/levels/LevelList.h"
@@ -47,7 +49,9 @@ std::string nested(int depth) {
   return "nodes:\n  - {name: A, tag: " + std::string(depth, '[') + std::string(depth, ']') + "}\n";
 }
 
-class DataFileErrorsTest : public ::testing::TestWithParam<BadFile> {
+// A game folder of its own for each case.
+template <class Param>
+class GameFolderTest : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     Log::setEcho(false);
@@ -66,6 +70,11 @@ class DataFileErrorsTest : public ::testing::TestWithParam<BadFile> {
     return p.string();
   }
 
+  fs::path dir_;
+};
+
+class DataFileErrorsTest : public GameFolderTest<BadFile> {
+ protected:
   // The one error the case names, at its line and column.
   void expectOnly(const std::string& file, const LoadErrors& errors) {
     const BadFile& c = GetParam();
@@ -77,8 +86,6 @@ class DataFileErrorsTest : public ::testing::TestWithParam<BadFile> {
     EXPECT_EQ(errors[0].column, c.column) << all;
     EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << all;
   }
-
-  fs::path dir_;
 };
 
 std::string caseName(const ::testing::TestParamInfo<BadFile>& i) { return i.param.name; }
@@ -281,6 +288,122 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"Unwritable", "scene: Giris\ndata_dir: /proc\nsteps: [{frames: 1}]\n",
                               2, 11, "cannot write in the folder"}),
     caseName);
+
+// ---- one number syntax ---------------------------------------------------------------------------
+
+// A number as each kind of file writes it: the same text gives the same value, or the same refusal
+// in the same words, whichever loader reads it.
+struct NumberCase {
+  const char* name;
+  const char* text;
+  bool read;
+  double value;        // when read
+  const char* render;  // a render key of build.yaml whose range holds the value
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name << " (" << c.text << ")"; }
+
+// What one loader made of the number: its value, or its one error.
+struct Verdict {
+  bool read = false;
+  double value = 0;
+  LoadErrors errors;
+};
+
+class NumberSyntaxTest : public GameFolderTest<NumberCase> {
+ protected:
+  // `before` and `after` are the file's text either side of the number; the number's own place
+  // is where an error must point.
+  void expectVerdict(const char* loader, const std::string& file, const std::string& before,
+                     const Verdict& v) {
+    const NumberCase& c = GetParam();
+    SCOPED_TRACE(loader);
+    std::string all;
+    for (const LoadError& e : v.errors) all += e.text() + "\n";
+    if (c.read) {
+      EXPECT_TRUE(v.read) << all;
+      EXPECT_TRUE(v.errors.empty()) << all;
+      EXPECT_DOUBLE_EQ(v.value, c.value);
+      return;
+    }
+    EXPECT_FALSE(v.read);
+    ASSERT_EQ(v.errors.size(), 1u) << all;
+    const size_t lineStart = before.rfind('\n', before.size() - 1);
+    const int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const int column = static_cast<int>(before.size() - (lineStart == std::string::npos
+                                                             ? 0
+                                                             : lineStart + 1)) +
+                       1;
+    EXPECT_EQ(v.errors[0].file, file);
+    EXPECT_EQ(v.errors[0].line, line) << all;
+    EXPECT_EQ(v.errors[0].column, column) << all;
+    const std::string words = std::string(": expected a number, got '") + c.text + "'";
+    const std::string& m = v.errors[0].message;
+    EXPECT_TRUE(m.size() > words.size() && m.compare(m.size() - words.size(), words.size(),
+                                                     words) == 0)
+        << all;
+  }
+};
+
+TEST_P(NumberSyntaxTest, ReadsTheSameInEveryFile) {
+  const NumberCase& c = GetParam();
+  {
+    const std::string before = "nodes:\n  - {name: A, position: [";
+    std::string file = write("game/assets/scene.yaml", before + c.text + ", 0, 0]}\n");
+    SceneLoader loader((dir_ / "game/assets").string());
+    Verdict v;
+    std::unique_ptr<Scene> scene = loader.load(file, "scene", v.errors);
+    v.read = scene != nullptr;
+    if (scene && scene->find("A")) v.value = scene->find("A")->localPosition().x;
+    expectVerdict("scene", file, before, v);
+  }
+  {
+    const std::string before = "scene: sample\nsteps:\n  - scroll: ";
+    PlayScript script;
+    Verdict v;
+    v.read = parsePlayScript(before + c.text + "\n", "play.yaml", script, v.errors);
+    if (v.read && script.steps.size() == 1) v.value = script.steps[0].scroll;
+    expectVerdict("play", "play.yaml", before, v);
+  }
+  {
+    const std::string before = "axes:\n  H: {positive: D, sensitivity: ";
+    std::string file = write("game/assets/bindings/default.yaml", before + c.text + "}\n");
+    Bindings b;
+    Verdict v;
+    v.read = loadBindings(file, b, v.errors);
+    if (v.read && b.axes.size() == 1) v.value = b.axes[0].sensitivity;
+    expectVerdict("bindings", file, before, v);
+  }
+  {
+    const std::string before = "quality: {names: [Low]}\nrender:\n  - {" + std::string(c.render) +
+                               ": ";
+    std::string file = write("game/assets/build.yaml", before + c.text + "}\n");
+    BuildSettings b;
+    Verdict v;
+    v.read = loadBuildSettings(file, b, v.errors);
+    // Kept as written for the renderer, which reads it only after this check.
+    double value = 0;
+    if (v.read) v.read = parseYamlNumber(b.values["render.0." + std::string(c.render)], value);
+    v.value = value;
+    expectVerdict("build", file, before, v);
+  }
+}
+
+std::string numberName(const ::testing::TestParamInfo<NumberCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberSyntaxTest,
+    ::testing::Values(NumberCase{"PlusSign", "+1", true, 1, "renderScale"},
+                      NumberCase{"Exponent", "1e3", true, 1000, "shadowDistance"},
+                      NumberCase{"NoLeadingDigit", ".5", true, 0.5, "renderScale"},
+                      NumberCase{"Nan", "nan", false, 0, "renderScale"},
+                      NumberCase{"YamlNan", ".nan", false, 0, "renderScale"},
+                      NumberCase{"Infinity", "inf", false, 0, "renderScale"},
+                      NumberCase{"Hexadecimal", "0x10", false, 0, "shadowDistance"},
+                      NumberCase{"Octal", "0o17", false, 0, "shadowDistance"},
+                      NumberCase{"Yes", "yes", false, 0, "renderScale"},
+                      NumberCase{"TooLarge", "1e400", false, 0, "shadowDistance"}),
+    numberName);
 
 // ---- the program -------------------------------------------------------------------------------
 
