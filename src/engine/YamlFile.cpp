@@ -84,7 +84,8 @@ void YamlReader::error(FileMark at, std::string message) const {
 
 bool YamlReader::refuse(const YAML::Node& v, std::string_view ctx, std::string_view what,
                         const YAML::Node* at) const {
-  error(at ? *at : v, std::string(ctx) + ": expected " + std::string(what) + ", got " + yamlShown(v));
+  error(at ? *at : v,
+        std::string(ctx) + ": expected " + std::string(what) + ", got " + yamlShown(v));
   return false;
 }
 

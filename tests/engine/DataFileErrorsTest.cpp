@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                               2, 11, "cannot write in the folder"}),
     caseName);
 
-// ---- one number syntax ---------------------------------------------------------------------------
+// ---- one number syntax --------------------------------------------------------------------------
 
 // A number as each kind of file writes it: the same text gives the same value, or the same refusal
 // in the same words, whichever loader reads it.
@@ -330,17 +330,15 @@ class NumberSyntaxTest : public GameFolderTest<NumberCase> {
     ASSERT_EQ(v.errors.size(), 1u) << all;
     const size_t lineStart = before.rfind('\n', before.size() - 1);
     const int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
-    const int column = static_cast<int>(before.size() - (lineStart == std::string::npos
-                                                             ? 0
-                                                             : lineStart + 1)) +
-                       1;
+    const int column =
+        static_cast<int>(before.size() - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
     EXPECT_EQ(v.errors[0].file, file);
     EXPECT_EQ(v.errors[0].line, line) << all;
     EXPECT_EQ(v.errors[0].column, column) << all;
     const std::string words = std::string(": expected a number, got '") + c.text + "'";
     const std::string& m = v.errors[0].message;
-    EXPECT_TRUE(m.size() > words.size() && m.compare(m.size() - words.size(), words.size(),
-                                                     words) == 0)
+    EXPECT_TRUE(m.size() > words.size() &&
+                m.compare(m.size() - words.size(), words.size(), words) == 0)
         << all;
   }
 };
@@ -375,8 +373,8 @@ TEST_P(NumberSyntaxTest, ReadsTheSameInEveryFile) {
     expectVerdict("bindings", file, before, v);
   }
   {
-    const std::string before = "quality: {names: [Low]}\nrender:\n  - {" + std::string(c.render) +
-                               ": ";
+    const std::string before =
+        "quality: {names: [Low]}\nrender:\n  - {" + std::string(c.render) + ": ";
     std::string file = write("game/assets/build.yaml", before + c.text + "}\n");
     BuildSettings b;
     Verdict v;
