@@ -33,7 +33,7 @@
 // names the scene as it is then; a copy that misses one is not built (logged).
 //
 // Field values, by the field's registered kind:
-//   bool true | false          int a whole number        float a number
+//   bool true | false          int a whole number        float a number (syntax: YamlFile.h)
 //   string a text              Vec2 [x, y]               Vec3 [x, y, z]
 //   Color [r, g, b] or [r, g, b, a] with channels in 0..1, or "#RRGGBB" / "#RRGGBBAA" (quoted)
 //   Key a key name (LeftShift, A, 0, F1, MouseLeft ...)    enum one of the field's names
