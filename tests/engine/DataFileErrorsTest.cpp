@@ -31,6 +31,10 @@ struct BadFile {
   const char* says;
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) {
+  *os << f.line << ":" << f.column << ": \"" << f.says << "\"";
+}
+
 // Anchors nested in anchors: seven levels of ten expand to ten million nodes.
 std::string aliasBomb() {
   std::string s = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
