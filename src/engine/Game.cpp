@@ -155,17 +155,17 @@ void Game::frame(float dt) {
 
   accumulator_ += static_cast<double>(dt) * Time::timeScale;
   if (accumulator_ > kMaxCatchUp) accumulator_ = kMaxCatchUp;
-  Time::fixedDelta = kPhysicsStep;
-  while (accumulator_ + 1e-9 >= kPhysicsStep && Time::timeScale > 0) {
-    accumulator_ -= kPhysicsStep;
+  constexpr float kStep = Time::kPhysicsStep;
+  while (accumulator_ + 1e-9 >= kStep && Time::timeScale > 0) {
+    accumulator_ -= kStep;
     Time::inPhysicsStep = true;
     impl.runPhysicsHooks();
-    for (auto& [id, sys] : impl.systems) sys->physicsStep(kPhysicsStep);
+    for (auto& [id, sys] : impl.systems) sys->physicsStep(kStep);
     Time::inPhysicsStep = false;
     impl.runPendingStarts();
   }
   if (DrawnPoses* world = DrawnPoses::find(*s))
-    world->setStepFraction(static_cast<float>(accumulator_ / kPhysicsStep));
+    world->setStepFraction(static_cast<float>(accumulator_ / kStep));
   Time::gameTime += static_cast<double>(dt) * Time::timeScale;
 
   impl.runFrameHooks();
