@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class arrowDirection : public Behaviour, public SingleInstance<arrowDirection> {
  public:
   arrowDirection() : SingleInstance(this) {}

@@ -9,6 +9,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class targetChangeColor : public Behaviour, public SingleInstance<targetChangeColor> {
  public:
   targetChangeColor() : SingleInstance(this) {}
