@@ -142,7 +142,7 @@ void Game::frame(float dt) {
   Time::frameCount = frames_;
   Time::unscaledDelta = dt;
   Time::frameDelta = dt * Time::timeScale;
-  Time::realTime += dt;
+  Time::realTime += static_cast<double>(dt);
   input_.beginFrame(dt);
   if (!s) {
     applyPendingLoad();
@@ -153,11 +153,12 @@ void Game::frame(float dt) {
   for (auto& [id, sys] : impl.systems) sys->beginFrame();
   impl.runPendingStarts();
 
-  accumulator_ += static_cast<double>(dt) * Time::timeScale;
+  accumulator_ += static_cast<double>(dt) * static_cast<double>(Time::timeScale);
   if (accumulator_ > kMaxCatchUp) accumulator_ = kMaxCatchUp;
   constexpr float kStep = Time::kPhysicsStep;
-  while (accumulator_ + 1e-9 >= kStep && Time::timeScale > 0) {
-    accumulator_ -= kStep;
+  constexpr double kStepSeconds = kStep;  // the accumulator counts in doubles
+  while (accumulator_ + 1e-9 >= kStepSeconds && Time::timeScale > 0) {
+    accumulator_ -= kStepSeconds;
     Time::inPhysicsStep = true;
     impl.runPhysicsHooks();
     for (auto& [id, sys] : impl.systems) sys->physicsStep(kStep);
@@ -165,8 +166,8 @@ void Game::frame(float dt) {
     impl.runPendingStarts();
   }
   if (DrawnPoses* world = DrawnPoses::find(*s))
-    world->setStepFraction(static_cast<float>(accumulator_ / kStep));
-  Time::gameTime += static_cast<double>(dt) * Time::timeScale;
+    world->setStepFraction(static_cast<float>(accumulator_ / kStepSeconds));
+  Time::gameTime += static_cast<double>(dt) * static_cast<double>(Time::timeScale);
 
   impl.runFrameHooks();
   impl.runRoutines();
