@@ -2,9 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast bench clean
+.PHONY: deps configure build play test test-fast release bench clean
 
 deps:
 	./scripts/deps.sh
@@ -33,8 +34,13 @@ test: test-fast
 
 GL_TESTS = ^(Offscreen|DesktopWindow)
 
+# GCC warns about more once it inlines: the Release build compiles with warnings as errors too.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRANESIM_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/Time.h"
 #include "engine/Game.h"
 #include "engine/SceneImpl.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/physics.h"
 
 namespace {
-constexpr float kStep = 0.02f;
+constexpr float kStep = Time::kPhysicsStep;
 constexpr int kStepsPerScene = 250;
 constexpr int kBoxes = 20;
 

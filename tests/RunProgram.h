@@ -1,25 +1,101 @@
 #pragma once
-// Runs the real cranesim program from the source folder, for end-to-end tests.
+// Runs a program for end-to-end tests, the cranesim binary above all. No shell stands between:
+// each argument reaches the program as written, quotes and spaces included.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
-// The exit status (-1 when it did not exit normally) and everything it printed, run from `dir`
-// (a copy of the game's folder, say).
-inline int runCranesimIn(const std::string& dir, const std::string& args, std::string& output) {
-  std::string cmd = "cd '" + dir + "' && '" + CRANESIM_BINARY + "' " + args + " 2>&1";
-  output.clear();
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+struct ProgramRun {
+  int status = -1;     // exit status; -1 when killed by a signal or never started
+  std::string output;  // standard output and error, in the order written
+};
+
+struct RunOptions {
+  std::string dir = CRANESIM_SOURCE_DIR;  // working folder
+  std::string killAfter{};  // once a printed line equals this, the program is killed at once
+};
+
+// The full path of `name` found on PATH, or "" when it is not there.
+inline std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string candidate =
+        (to == from ? std::string(".") : dirs.substr(from, to - from)) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return "";
 }
 
-// The same from the source folder.
-inline int runCranesim(const std::string& args, std::string& output) {
-  return runCranesimIn(CRANESIM_SOURCE_DIR, args, output);
+// Runs `program` (a path) with `args` in `options.dir` and waits for it.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                             const RunOptions& options = {}) {
+  ProgramRun r;
+  // Everything the child needs is made before the fork: it only calls what is safe there.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string cannotStart = "cannot start " + program + " in " + options.dir + "\n";
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return r;
+  }
+  if (pid == 0) {
+    const int none = ::open("/dev/null", O_RDONLY);
+    if (none >= 0) ::dup2(none, STDIN_FILENO);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::dup2(fds[1], STDERR_FILENO);
+    if (::chdir(options.dir.c_str()) == 0) ::execv(argv[0], argv.data());
+    if (::write(STDERR_FILENO, cannotStart.data(), cannotStart.size()) < 0) {
+    }
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+
+  bool killed = false;
+  size_t lineStart = 0;
+  char buf[4096];
+  while (!killed) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    r.output.append(buf, static_cast<size_t>(n));
+    if (options.killAfter.empty()) continue;
+    for (size_t end; (end = r.output.find('\n', lineStart)) != std::string::npos;
+         lineStart = end + 1) {
+      if (r.output.compare(lineStart, end - lineStart, options.killAfter) == 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        break;
+      }
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  return r;
+}
+
+// The cranesim program, from the source folder unless `options` says another.
+inline ProgramRun runCranesim(const std::vector<std::string>& args,
+                              const RunOptions& options = {}) {
+  return runProgram(CRANESIM_BINARY, args, options);
 }

@@ -16,6 +16,7 @@ class InfoPanelCrane;
 class CarControllerCrane;
 class HookCrane;
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class CraneController : public Behaviour {
  public:
   // Scene-set tuning and wiring, in declaration order (own state further down).

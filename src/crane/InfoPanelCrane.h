@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class InfoPanelCrane : public Behaviour {
  public:
   Ref<Image> panelCraneIm;     // background

@@ -11,6 +11,7 @@
 
 class KeyController;
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class Props : public Behaviour {
  public:
   Ref<KeyController> keyControllerScript;

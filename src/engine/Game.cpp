@@ -142,7 +142,7 @@ void Game::frame(float dt) {
   Time::frameCount = frames_;
   Time::unscaledDelta = dt;
   Time::frameDelta = dt * Time::timeScale;
-  Time::realTime += dt;
+  Time::realTime += static_cast<double>(dt);
   input_.beginFrame(dt);
   if (!s) {
     applyPendingLoad();
@@ -153,20 +153,21 @@ void Game::frame(float dt) {
   for (auto& [id, sys] : impl.systems) sys->beginFrame();
   impl.runPendingStarts();
 
-  accumulator_ += static_cast<double>(dt) * Time::timeScale;
+  accumulator_ += static_cast<double>(dt) * static_cast<double>(Time::timeScale);
   if (accumulator_ > kMaxCatchUp) accumulator_ = kMaxCatchUp;
-  Time::fixedDelta = kPhysicsStep;
-  while (accumulator_ + 1e-9 >= kPhysicsStep && Time::timeScale > 0) {
-    accumulator_ -= kPhysicsStep;
+  constexpr float kStep = Time::kPhysicsStep;
+  constexpr double kStepSeconds = kStep;  // the accumulator counts in doubles
+  while (accumulator_ + 1e-9 >= kStepSeconds && Time::timeScale > 0) {
+    accumulator_ -= kStepSeconds;
     Time::inPhysicsStep = true;
     impl.runPhysicsHooks();
-    for (auto& [id, sys] : impl.systems) sys->physicsStep(kPhysicsStep);
+    for (auto& [id, sys] : impl.systems) sys->physicsStep(kStep);
     Time::inPhysicsStep = false;
     impl.runPendingStarts();
   }
   if (DrawnPoses* world = DrawnPoses::find(*s))
-    world->setStepFraction(static_cast<float>(accumulator_ / kPhysicsStep));
-  Time::gameTime += static_cast<double>(dt) * Time::timeScale;
+    world->setStepFraction(static_cast<float>(accumulator_ / kStepSeconds));
+  Time::gameTime += static_cast<double>(dt) * static_cast<double>(Time::timeScale);
 
   impl.runFrameHooks();
   impl.runRoutines();

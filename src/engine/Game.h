@@ -23,7 +23,6 @@ class Game : public App {
     uint32_t seed = 0;
     bool echoLog = true;
   };
-  static constexpr float kPhysicsStep = 0.02f;
   static constexpr double kMaxCatchUp = 1.0 / 3.0;  // seconds of physics per frame at most
 
   explicit Game(Options options);

@@ -126,7 +126,8 @@ Node* Scene::instantiate(const Template& t, Vec3 position, Quat rotation, Node* 
 void Scene::destroy(Node* node, float delaySeconds) {
   if (!node || node->destroyed()) return;
   if (delaySeconds > 0) {
-    impl_->delayedDestroys.push_back({Time::gameTime + delaySeconds, Ref<Node>(node)});
+    impl_->delayedDestroys.push_back(
+        {Time::gameTime + static_cast<double>(delaySeconds), Ref<Node>(node)});
     return;
   }
   impl_->destroyNodeNow(node);
@@ -232,7 +233,7 @@ void Scene::Impl::resume(RoutineSlot& slot, long frame) {
     } else {
       auto& p = h.promise();
       if (p.pendingIsSeconds) {
-        s.wakeAt = Time::gameTime + p.pendingSeconds;
+        s.wakeAt = Time::gameTime + static_cast<double>(p.pendingSeconds);
         s.resumeFrame = frame + 1;
       } else {
         s.wakeAt = Time::gameTime;

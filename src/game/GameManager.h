@@ -1,18 +1,14 @@
 #pragma once
 // The state of one play of a level: delivered cargo, game over with the money earned, pause,
 // restart and the level's sound and music toggles.
+#include "core/Instance.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
-class GameManager : public Behaviour {
+class GameManager : public Behaviour, public SingleInstance<GameManager> {
  public:
-  // The newest one, from its creation until it goes.
-  static inline GameManager* Instance = nullptr;
-  GameManager() { Instance = this; }
-  ~GameManager() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  GameManager() : SingleInstance(this) {}
 
   Ref<Node> panelGameOver;    // hidden until game over
   Ref<Text> txtCollected;     // on the game-over panel

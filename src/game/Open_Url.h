@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class Open_Url : public Behaviour {
  public:
   void yonlendir_Rate();

@@ -2,17 +2,13 @@
 // Places one cargo at a time at a random spawn point, and shows the finish target at another.
 #include <vector>
 
+#include "core/Instance.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
-class SpawnCargoRandom : public Behaviour {
+class SpawnCargoRandom : public Behaviour, public SingleInstance<SpawnCargoRandom> {
  public:
-  // The newest one, from its creation until it goes.
-  static inline SpawnCargoRandom* Instance = nullptr;
-  SpawnCargoRandom() { Instance = this; }
-  ~SpawnCargoRandom() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  SpawnCargoRandom() : SingleInstance(this) {}
 
   std::vector<Ref<Node>> spawnPoints;  // world position and rotation of each candidate place
   std::vector<Template> cargoPrefabs;  // each spawn copies one

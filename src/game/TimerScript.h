@@ -2,20 +2,16 @@
 // The countdown of the timed mode: runs between a pick-up and the next delivery, shows the
 // seconds left with two decimals, and ends the game when it reaches zero. Outside the timed mode
 // its object switches itself off when created.
+#include "core/Instance.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 class GameManager;
 
-class TimerScript : public Behaviour {
+class TimerScript : public Behaviour, public SingleInstance<TimerScript> {
  public:
-  // The newest one, from its creation until it goes.
-  static inline TimerScript* Instance = nullptr;
-  TimerScript() { Instance = this; }
-  ~TimerScript() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  TimerScript() : SingleInstance(this) {}
 
   float TimerValue = 60;  // s left; never below 0
   Ref<Text> txtTimer;

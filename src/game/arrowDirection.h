@@ -1,16 +1,13 @@
 #pragma once
 // The guidance arrow: points at the cargo, or at the finish target while a pick-up holds it.
+#include "core/Instance.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
-class arrowDirection : public Behaviour {
+// The class name and its field names are the scene files' contract: keep their spelling.
+class arrowDirection : public Behaviour, public SingleInstance<arrowDirection> {
  public:
-  // The newest one, from its creation until it goes.
-  static inline arrowDirection* Instance = nullptr;
-  arrowDirection() { Instance = this; }
-  ~arrowDirection() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  arrowDirection() : SingleInstance(this) {}
 
   bool isFinish = false;  // false: the cargo, true: the finish target
   Ref<Node> target;       // what the arrow points at

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class cargoFinish : public Behaviour {
  public:
   int timeBonus = 30;       // s added to the countdown per delivery in the timed mode

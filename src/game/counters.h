@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class counters : public Behaviour {
  public:
   float waitTime = 1;  // s between two lines

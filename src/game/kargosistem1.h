@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class kargosistem1 : public Behaviour {
  public:
   int kargosayisi = 0;    // the level quota

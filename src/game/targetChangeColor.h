@@ -3,19 +3,16 @@
 #include <vector>
 
 #include "core/Color.h"
+#include "core/Instance.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
-class targetChangeColor : public Behaviour {
+// The class name and its field names are the scene files' contract: keep their spelling.
+class targetChangeColor : public Behaviour, public SingleInstance<targetChangeColor> {
  public:
-  // The newest one, from its creation until it goes.
-  static inline targetChangeColor* Instance = nullptr;
-  targetChangeColor() { Instance = this; }
-  ~targetChangeColor() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  targetChangeColor() : SingleInstance(this) {}
 
   std::vector<Ref<MeshRenderer>> _rend;  // the target's renderers (their own materials change)
   Color baseColor{0, 0, 1, 1};

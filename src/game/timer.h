@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class timer : public Behaviour {
  public:
   int timeLeft = 60;  // whole seconds

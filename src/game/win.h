@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class win : public Behaviour {
  public:
   bool completeLevel = false;  // recording marks the current level completed

@@ -4,6 +4,7 @@
 
 class KeyController;
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class CamCabine : public OrbitCamera {
  public:
   Ref<KeyController> keyControllerScript;

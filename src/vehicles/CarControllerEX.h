@@ -3,6 +3,7 @@
 // its handbrake; its engine loop starts on the first frame.
 #include "vehicles/WheeledDriveModel.h"
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class CarControllerEX : public WheeledDriveModel {
  public:
   void onStart() override;

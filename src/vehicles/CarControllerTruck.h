@@ -8,6 +8,7 @@
 
 class KeyController;
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class CarControllerTruck : public WheeledDriveModel {
  public:
   Ref<KeyController> keyControllerScript;

@@ -19,6 +19,7 @@ class CraneController;
 class InfoPanelCrane;
 class Trailer;
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class ONOFFTruckCrane : public Behaviour {
  public:
   Ref<KeyController> keyControllerScript;

@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class OrbitCamera : public Behaviour {
  public:
   float distance = 6;  // m from the orbit centre

@@ -6,6 +6,7 @@
 
 class KeyController;
 
+// The class name and its field names are the scene files' contract: keep their spelling.
 class Trailer2 : public Behaviour {
  public:
   Ref<KeyController> keyControllerScript;

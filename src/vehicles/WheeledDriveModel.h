@@ -13,6 +13,7 @@
 #include "vehicles/SceneWiring.h"
 #include "vehicles/WheelData.h"
 
+// Its field names are the scene files' contract, odd spellings included: keep them.
 class WheeledDriveModel : public Behaviour {
  public:
   Ref<RigidBody> rg;

@@ -8,7 +8,18 @@ namespace {
 
 struct Crane : SingleInstance<Crane> {
   int id;
-  explicit Crane(int i) : id(i) {}
+  explicit Crane(int i) : SingleInstance(this), id(i) {}
+};
+
+// The shape of the game's users: a polymorphic class with the instance as its second base. Made
+// and destroyed under the sanitizer's vptr check, which rejects a cast to a half-built T.
+struct Part {
+  virtual ~Part() = default;
+  virtual int kind() const { return 0; }
+};
+struct Boom : Part, SingleInstance<Boom> {
+  Boom() : SingleInstance(this) {}
+  int kind() const override { return 1; }
 };
 
 TEST(SingleInstance, NewestWinsAndOnlyTheCurrentOneClearsIt) {
@@ -43,6 +54,15 @@ TEST(SingleInstance, DestroyingTheCurrentOneDoesNotFallBackToAnOlderOne) {
     EXPECT_EQ(Crane::Instance, &scoped);
   }
   EXPECT_EQ(Crane::Instance, nullptr);
+}
+
+TEST(SingleInstance, APolymorphicSecondBaseNamesTheWholeObject) {
+  {
+    std::unique_ptr<Part> boom = std::make_unique<Boom>();
+    ASSERT_EQ(Boom::Instance, boom.get());
+    EXPECT_EQ(Boom::Instance->kind(), 1);
+  }
+  EXPECT_EQ(Boom::Instance, nullptr);
 }
 
 }  // namespace

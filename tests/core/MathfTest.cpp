@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <tuple>
 
 #include "core/Mathf.h"
@@ -92,6 +94,22 @@ TEST(Mathf, DeltaAngleWrapsToHalfOpenRange) {
 
 struct DampRun { float from, to, startVelocity; };
 
+void PrintTo(const DampRun& r, std::ostream* os) {
+  *os << r.from << " to " << r.to << " starting at " << r.startVelocity << "/s";
+}
+
+// "At60Hz_Minus5ToMinus25", "At20Hz_10To0_Moving150": test names must be letters and digits.
+std::string dampRunName(const ::testing::TestParamInfo<std::tuple<float, DampRun>>& info) {
+  const auto [dt, run] = info.param;
+  auto number = [](float x) {
+    return (x < 0 ? "Minus" : "") + std::to_string(std::lround(std::fabs(x)));
+  };
+  std::string name =
+      "At" + std::to_string(std::lround(1 / dt)) + "Hz_" + number(run.from) + "To" + number(run.to);
+  if (run.startVelocity != 0) name += "_Moving" + number(run.startVelocity);
+  return name;
+}
+
 class MathfSmoothDamp : public ::testing::TestWithParam<std::tuple<float, DampRun>> {};
 
 TEST_P(MathfSmoothDamp, SettlesWithoutOvershootOrReversal) {
@@ -120,10 +138,11 @@ TEST_P(MathfSmoothDamp, SettlesWithoutOvershootOrReversal) {
 INSTANTIATE_TEST_SUITE_P(
     StepsAndDirections, MathfSmoothDamp,
     ::testing::Combine(::testing::Values(1 / 144.0f, 1 / 60.0f, 1 / 20.0f, 0.1f, 0.25f, 0.5f),
-                       ::testing::Values(DampRun{0, 10, 0}, DampRun{10, 0, 0},
-                                         DampRun{-5, -25, 0}, DampRun{90, 100, 0},
+                       ::testing::Values(DampRun{0, 10, 0}, DampRun{10, 0, 0}, DampRun{-5, -25, 0},
+                                         DampRun{90, 100, 0},
                                          // already moving fast toward the goal
-                                         DampRun{0, 10, 150}, DampRun{10, 0, -150})));
+                                         DampRun{0, 10, 150}, DampRun{10, 0, -150})),
+    dampRunName);
 
 TEST(Mathf, SmoothDampPausedFrameHoldsStill) {
   struct Case { float from, to, velocity; };

@@ -4,6 +4,6 @@
 #include "RunProgram.h"
 
 TEST(CraneBasicsPlayTest, LiftsTheCrateIntoTheDropZone) {
-  std::string out;
-  EXPECT_EQ(runCranesim("--headless --play assets/plays/crane-basics.yaml", out), 0) << out;
+  const ProgramRun r = runCranesim({"--headless", "--play", "assets/plays/crane-basics.yaml"});
+  EXPECT_EQ(r.status, 0) << r.output;
 }

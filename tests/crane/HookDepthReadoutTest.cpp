@@ -79,7 +79,7 @@ TEST_F(HookDepthReadoutTest, FollowsTheHookPaidOutOnItsRope) {
   const float depth = tipBody_->node().position().y - hook_->position().y;
   ASSERT_GT(depth, 2);
   char want[32];
-  std::snprintf(want, sizeof want, "%.1f m", depth);
+  std::snprintf(want, sizeof want, "%.1f m", static_cast<double>(depth));
   EXPECT_EQ(text_->text, want);
 }
 

@@ -33,6 +33,10 @@ struct BadFile {
   const char* says;
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) {
+  *os << f.line << ":" << f.column << ": \"" << f.says << "\"";
+}
+
 // Anchors nested in anchors: seven levels of ten expand to ten million nodes.
 std::string aliasBomb() {
   std::string s = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
@@ -428,8 +432,10 @@ class ProgramDataFileTest : public ::testing::Test {
   }
 
   // Runs the program in the copy; its exit status and what it printed.
-  int run(const std::string& args, std::string& out) {
-    return runCranesimIn(dir_.string(), args, out);
+  int run(const std::vector<std::string>& args, std::string& out) {
+    ProgramRun r = runCranesim(args, {.dir = dir_.string()});
+    out = std::move(r.output);
+    return r.status;
   }
 
   static std::string line(const std::string& file, const std::string& text) {
@@ -472,7 +478,8 @@ class ProgramDataFileTest : public ::testing::Test {
   }
 };
 
-const char* kPlay = "--headless --play " CRANESIM_SOURCE_DIR "/assets/plays/sample.yaml";
+const std::vector<std::string> kPlay = {"--headless", "--play",
+                                        CRANESIM_SOURCE_DIR "/assets/plays/sample.yaml"};
 
 // A headless run reads the gamepad and hotkey sections too, so a mistake there stops CI.
 TEST_F(ProgramDataFileTest, AHeadlessRunRefusesABadGamepadSection) {
@@ -520,8 +527,8 @@ TEST_F(ProgramDataFileTest, APlayWhoseProgressCannotBeSavedFails) {
   // The progress file is replaced through a temporary file beside it; a folder there stops that.
   fs::create_directories(data / "levels.txt.tmp");
   std::string out;
-  EXPECT_EQ(run("--headless --play " CRANESIM_SOURCE_DIR "/assets/plays/level-1.yaml --data-dir '" +
-                    data.string() + "'",
+  EXPECT_EQ(run({"--headless", "--play", CRANESIM_SOURCE_DIR "/assets/plays/level-1.yaml",
+                 "--data-dir", data.string()},
                 out),
             1)
       << out;
@@ -539,8 +546,7 @@ TEST_F(ProgramDataFileTest, APlayWhoseSettingsCannotBeSavedFails) {
   const std::string play = (dir_ / "play.yaml").string();
   std::ofstream(play) << "scene: Giris\nsettings: {volume: 0.5}\nsteps:\n  - frames: 2\n";
   std::string out;
-  EXPECT_EQ(run("--headless --play '" + play + "' --data-dir '" + data.string() + "'", out), 1)
-      << out;
+  EXPECT_EQ(run({"--headless", "--play", play, "--data-dir", data.string()}, out), 1) << out;
   EXPECT_NE(out.find(play + ":4: a save failed: settings file"), std::string::npos) << out;
 }
 

@@ -105,11 +105,11 @@ TEST_F(KeyLabelsTest, TheProgramRefusesToStartOnABrokenTable) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   text.replace(text.find("actions:\n"), 9, "actions:\n  jumpHigh: jump\n");
   std::ofstream(file) << text;
-  std::string out;
-  const int status = runCranesimIn(
-      dir_.string(),
-      "--headless --scene sample --frames 1 --data-dir '" + (dir_ / "data").string() + "'", out);
-  EXPECT_EQ(status, 2) << out;
+  const ProgramRun r = runCranesim(
+      {"--headless", "--scene", "sample", "--frames", "1", "--data-dir", (dir_ / "data").string()},
+      {.dir = dir_.string()});
+  const std::string& out = r.output;
+  EXPECT_EQ(r.status, 2) << out;
   EXPECT_NE(out.find("assets/bindings/labels.yaml:"), std::string::npos) << out;
   EXPECT_NE(out.find("jumpHigh"), std::string::npos) << out;
 }

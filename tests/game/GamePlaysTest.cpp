@@ -1,17 +1,15 @@
 // The game-flow plays through the cranesim program, and what a player earned surviving a kill.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "RunProgram.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,53 +22,6 @@ const char* const kBadPlays[] = {
     "assets/plays/level-2-dip.yaml",    "assets/plays/level-3-graze.yaml",
     "assets/plays/level-4-across.yaml", "assets/plays/yard-edge.yaml",
     "assets/plays/serbest-edge.yaml"};
-
-struct ProgramRun {
-  int status = -1;  // exit status; -1 when killed or not started
-  std::string output;
-};
-
-// Runs the program in the source folder with `args`; standard error is read line by line, and
-// once a line equals `killAfter` the program is killed at once (no orderly exit).
-ProgramRun runProgram(std::vector<std::string> args, const std::string& killAfter = "") {
-  ProgramRun r;
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return r;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipeFds[1], STDERR_FILENO);
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    if (::chdir(CRANESIM_SOURCE_DIR) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    std::string program = CRANESIM_BINARY;
-    argv.push_back(program.data());
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  std::FILE* in = ::fdopen(pipeFds[0], "r");
-  char line[4096];
-  bool killed = false;
-  while (std::fgets(line, sizeof line, in)) {
-    r.output += line;
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (!killAfter.empty() && text == killAfter) {
-      ::kill(pid, SIGKILL);
-      killed = true;
-      break;
-    }
-  }
-  std::fclose(in);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  return r;
-}
 
 std::string readFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -110,7 +61,7 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
                            "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
                            "assets/plays/timed-out-to-menu.yaml",
                            "assets/plays/level-select-keys.yaml"}) {
-    ProgramRun r = runProgram({"--headless", "--play", play});
+    ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
 }
@@ -121,7 +72,7 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
 TEST(GamePlaysTest, EveryLevelCanBeFinishedWithPlayerInputAlone) {
   for (const char* play : kPlayerPlays) {
     EXPECT_TRUE(checkPlayerInputOnly(play)) << play << " pins no transforms_hash";
-    ProgramRun r = runProgram({"--headless", "--play", play});
+    ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
 }
@@ -132,7 +83,7 @@ TEST(GamePlaysTest, EveryLevelCanBeFinishedWithPlayerInputAlone) {
 TEST(GamePlaysTest, AJobDoneBadlyDoesNotWinItsLevel) {
   for (const char* play : kBadPlays) {
     checkPlayerInputOnly(play);
-    ProgramRun r = runProgram({"--headless", "--play", play});
+    ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
 }
@@ -141,7 +92,7 @@ TEST(GamePlaysTest, AJobDoneBadlyDoesNotWinItsLevel) {
 TEST(GamePlaysTest, TheMenuChoicesAreKeptAtTheNextStart) {
   fs::path dir = freshDir("menu-again");
   for (const char* play : {"assets/plays/menu.yaml", "tests/game/fixtures/menu-again.yaml"}) {
-    ProgramRun r = runProgram({"--headless", "--play", play, "--data-dir", dir.string()});
+    ProgramRun r = runCranesim({"--headless", "--play", play, "--data-dir", dir.string()});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
   fs::remove_all(dir);
@@ -155,7 +106,7 @@ TEST(GamePlaysTest, AStoredQualityThatNamesNoPresetStartsAtTheDefault) {
     fs::path dir = freshDir("bad-quality");
     std::ofstream(dir / "settings.txt") << "cranesim-settings 1\n" << entry << "\n";
     ProgramRun r =
-        runProgram({"--headless", "--play", "assets/plays/menu.yaml", "--data-dir", dir.string()});
+        runCranesim({"--headless", "--play", "assets/plays/menu.yaml", "--data-dir", dir.string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("\"GraphicsQuality\" holds"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("not a quality preset of the build; starting at \"High\""),
@@ -167,9 +118,9 @@ TEST(GamePlaysTest, AStoredQualityThatNamesNoPresetStartsAtTheDefault) {
 
 TEST(GamePlaysTest, ADeliveryIsOnDiskWhenTheGameIsKilledRightAfterIt) {
   fs::path dir = freshDir("kill-delivery");
-  ProgramRun r = runProgram({"--headless", "--play", "tests/game/fixtures/deliver-then-wait.yaml",
-                             "--data-dir", dir.string()},
-                            "Kargo Bırakıldı1");
+  ProgramRun r = runCranesim({"--headless", "--play", "tests/game/fixtures/deliver-then-wait.yaml",
+                              "--data-dir", dir.string()},
+                             {.killAfter = "Kargo Bırakıldı1"});
   ASSERT_NE(r.output.find("Kargo Bırakıldı1"), std::string::npos) << r.output;
   EXPECT_NE(readFile(dir / "settings.txt").find("\ni sayi=1\n"), std::string::npos)
       << readFile(dir / "settings.txt");
@@ -178,9 +129,9 @@ TEST(GamePlaysTest, ADeliveryIsOnDiskWhenTheGameIsKilledRightAfterIt) {
 
 TEST(GamePlaysTest, EarnedStarsAreOnDiskWhenTheGameIsKilledAfterRecordingThem) {
   fs::path dir = freshDir("kill-stars");
-  ProgramRun r = runProgram({"--headless", "--play", "tests/game/fixtures/win-then-wait.yaml",
-                             "--data-dir", dir.string()},
-                            "scene loaded: Level Selects");
+  ProgramRun r = runCranesim({"--headless", "--play", "tests/game/fixtures/win-then-wait.yaml",
+                              "--data-dir", dir.string()},
+                             {.killAfter = "scene loaded: Level Selects"});
   ASSERT_NE(r.output.find("scene loaded: Level Selects"), std::string::npos) << r.output;
   const std::string profile = readFile(dir / "levels.txt");
   EXPECT_NE(profile.find("\nc test-goal\n"), std::string::npos) << profile;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/Time.h"
 #include "engine/GameFixture.h"
 #include "engine/SettingsStore.h"
 #include "game/GameManager.h"
@@ -15,7 +16,7 @@
 
 class GameRig : public GameFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = Time::kPhysicsStep;
 
   void steps(int n) { frames(n, kStep); }
   // Starts building another scene; start() then replaces the running one (table rows).

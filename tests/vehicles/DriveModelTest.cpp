@@ -89,7 +89,7 @@ TEST_F(DriveModelTest, SpinAccumulatesRpmAndWrapsIntoOneTurn) {
     for (int i = 0; i < 250; ++i) {
       const float rpm = rear().rpm();  // what the step before the world's sees
       steps(1);
-      total += double(kStep) * rpm * 6;
+      total += double(kStep) * double(rpm) * 6;
       const float r = truck_->wheels[2].rotation;
       ASSERT_GE(r, 0);
       ASSERT_LT(r, 360);

@@ -2,12 +2,13 @@
 // Ground, the scene's key record (default layout) and helpers for driving the test vehicles:
 // frames of one physics step, keys, and the two driving axes set exactly.
 #include "TestCar.h"
+#include "core/Time.h"
 #include "crane/KeyController.h"
 #include "engine/GameFixture.h"
 
 class VehicleRig : public GameFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = Time::kPhysicsStep;
 
   void SetUp() override {
     GameFixture::SetUp();

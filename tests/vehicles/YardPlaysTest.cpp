@@ -9,8 +9,8 @@ TEST(YardPlaysTest, EveryYardPlayHolds) {
         "assets/plays/yard-engine-off.yaml", "assets/plays/yard-stick-release.yaml",
         "assets/plays/yard-top-speed.yaml", "assets/plays/backhoe-top-speed.yaml"}) {
     SCOPED_TRACE(play);
-    std::string out;
-    EXPECT_EQ(runCranesim(std::string("--headless --play ") + play, out), 0) << out;
-    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    const ProgramRun r = runCranesim({"--headless", "--play", play});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
   }
 }

@@ -56,15 +56,18 @@ class ClockStop : public SceneSystem {
   }
   if (auto* s = std::get_if<std::string>(&v)) return "\"" + *s + "\"";
   if (auto* p = std::get_if<Vec3>(&v)) {
-    std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", p->x, p->y, p->z);
+    std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", static_cast<double>(p->x),
+                  static_cast<double>(p->y), static_cast<double>(p->z));
     return buf;
   }
   if (auto* c = std::get_if<Color>(&v)) {
-    std::snprintf(buf, sizeof buf, "rgba(%.2f, %.2f, %.2f, %.2f)", c->r, c->g, c->b, c->a);
+    std::snprintf(buf, sizeof buf, "rgba(%.2f, %.2f, %.2f, %.2f)", static_cast<double>(c->r),
+                  static_cast<double>(c->g), static_cast<double>(c->b), static_cast<double>(c->a));
     return buf;
   }
   if (auto* q = std::get_if<Quat>(&v)) {
-    std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f, %.3f)", q->x, q->y, q->z, q->w);
+    std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(q->x),
+                  static_cast<double>(q->y), static_cast<double>(q->z), static_cast<double>(q->w));
     return buf;
   }
   return "?";
@@ -175,8 +178,10 @@ void tree(const Node& n, const Node*& selected) {
 void fields(const Node& n) {
   Vec3 p = n.position(), e = n.localEuler();
   ImGui::Text("%s", n.path().c_str());
-  ImGui::Text("position (%.3f, %.3f, %.3f)", p.x, p.y, p.z);
-  ImGui::Text("local euler (%.2f, %.2f, %.2f)", e.x, e.y, e.z);
+  ImGui::Text("position (%.3f, %.3f, %.3f)", static_cast<double>(p.x), static_cast<double>(p.y),
+              static_cast<double>(p.z));
+  ImGui::Text("local euler (%.2f, %.2f, %.2f)", static_cast<double>(e.x), static_cast<double>(e.y),
+              static_cast<double>(e.z));
   for (const auto& c : n.components()) {
     if (c->destroyed()) continue;
     const TypeDesc* t = PropertyAccess::typeOf(*c);

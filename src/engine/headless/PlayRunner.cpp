@@ -320,7 +320,7 @@ PlayRunner::Result PlayRunner::frame() {
   if (options_.stopRequested && options_.stopRequested()) return Result::Stopped;
   game_->frame(frameTime_);
   ++frames_;
-  seconds_ += frameTime_;
+  seconds_ += static_cast<double>(frameTime_);
   for (Key k : tapped_)
     if (!isHeld(k)) game_->input().setKey(k, false);
   tapped_.clear();

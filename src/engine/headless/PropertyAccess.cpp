@@ -19,7 +19,7 @@ void setNumbers(PlayReading& r, const char* parts, std::initializer_list<double>
   for (double d : v) r.numbers[r.count++] = d;
 }
 
-double toByte(float c) { return static_cast<double>(std::lround(c * 255.0)); }
+double toByte(float c) { return static_cast<double>(std::lround(static_cast<double>(c) * 255.0)); }
 
 // A Value as play scripts see it; false for an empty one.
 bool fromValue(const Value& v, PlayReading& out) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Time.h"
 #include "engine/SceneSystem.h"
 #include "engine/physics/DrawnPoses.h"
 #include "engine/physics/MassProperties.h"
@@ -129,7 +130,7 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   physics_detail::WheelSolver wheelSolver_;
   uint32_t nextSerial_ = 1;
   bool structureDirty_ = true;
-  float step_ = 0.02f;
+  float step_ = Time::kPhysicsStep;
   float fraction_ = 0;
   bool anyMoved_ = false;  // a body's last step moved it: drawing has work to do
 };

@@ -30,7 +30,7 @@ void RigidBody::addTorque(Vec3 t, ForceMode mode) {
       pendingTorque_ += t;
       break;
     case ForceMode::Acceleration:
-      pendingAngularVelocityChange_ += t * Time::fixedDelta;
+      pendingAngularVelocityChange_ += t * Time::kPhysicsStep;
       break;
     case ForceMode::Impulse:
       pendingAngularImpulse_ += t;

@@ -41,7 +41,7 @@ TEST(AudioClipTest, SynthClipsAreDeterministicAudibleAndOfTheirLength) {
     for (float s : clip->samples) {
       ASSERT_TRUE(std::isfinite(s));
       peak = std::max(peak, std::fabs(s));
-      energy += double(s) * s;
+      energy += double(s) * double(s);
     }
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(peak, 0.2f);

@@ -38,7 +38,7 @@ class AudioSourceTest : public ::testing::Test {
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      Time::gameTime += Time::frameDelta;
+      Time::gameTime += double(Time::frameDelta);
       scene_.impl().system<AudioSystem>().endFrame();
     }
   }
@@ -112,7 +112,7 @@ TEST_F(AudioSourceTest, OneShotsAreRecordedWithoutStartingTheSource) {
   EXPECT_FLOAT_EQ(s->oneShots()[0].volume, 0.4f);
   EXPECT_DOUBLE_EQ(s->oneShots()[0].at, 2.5);
   EXPECT_EQ(s->oneShots()[1].clip, "beep");
-  EXPECT_NEAR(s->oneShots()[1].at, 2.5 + 3 * kFrame, 1e-6);
+  EXPECT_NEAR(s->oneShots()[1].at, 2.5 + double(3 * kFrame), 1e-6);
 
   s->node().setActive(false);
   s->playOneShot(horn);

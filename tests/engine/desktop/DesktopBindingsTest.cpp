@@ -37,6 +37,10 @@ struct BadCase {
   const char* says;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.line << ":" << c.column << ": \"" << c.says << "\"";
+}
+
 class DesktopBindingsErrorTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(DesktopBindingsErrorTest, EachMistakeIsReportedWhereItIs) {

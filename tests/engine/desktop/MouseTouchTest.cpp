@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"down", "up"},
                   1,
                   "---"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(MouseTouchScreenTest, WindowPointsBecomeFramebufferPixelsFromTheBottom) {
   // A window of 640x360 units on a 1280x720 framebuffer (a scaled display).

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "RunProgram.h"
 #include "engine/Game.h"
 #include "engine/audio/WavReader.h"
 #include "engine/desktop/OpenAlAudio.h"
@@ -20,23 +21,20 @@ constexpr double kKeptShare = 0.9;
 
 // sox's rough frequency (from zero crossings) of a stretch of the file, or -1.
 double roughFrequency(const std::string& wav, double start, double length) {
-  char cmd[1024];
-  std::snprintf(cmd, sizeof cmd, "sox '%s' -n remix 1 trim %.3f %.3f stat 2>&1", wav.c_str(), start,
-                length);
-  FILE* p = popen(cmd, "r");
-  if (!p) return -1;
-  char line[256];
+  const ProgramRun r = runProgram(
+      findProgram("sox"),
+      {wav, "-n", "remix", "1", "trim", std::to_string(start), std::to_string(length), "stat"});
+  std::istringstream lines(r.output);
   double hz = -1;
-  while (fgets(line, sizeof line, p))
-    if (std::sscanf(line, "Rough frequency: %lf", &hz) == 1) break;
-  pclose(p);
+  for (std::string line; std::getline(lines, line);)
+    if (std::sscanf(line.c_str(), "Rough frequency: %lf", &hz) == 1) break;
   return hz;
 }
 
 // The crane test scene played through OpenAL Soft's wave writer, four times faster than real
 // time (the writer mixes in real time; pitch does not care how fast the game ran).
 TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
-  if (std::system("command -v sox > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  if (findProgram("sox").empty()) GTEST_SKIP() << "sox is not installed";
   auto dir =
       std::filesystem::temp_directory_path() / ("cranesim-sound-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunProgram.h"
 #include "engine/Game.h"
 #include "engine/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
@@ -37,9 +38,7 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-bool have(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " > /dev/null 2>&1").c_str()) == 0;
-}
+bool have(const char* tool) { return !findProgram(tool).empty(); }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

@@ -419,16 +419,14 @@ steps:
 }
 
 TEST(CranesimProgramTest, PlaysTheSampleAndRefusesAMisspeltSceneField) {
-  std::string out;
-  EXPECT_EQ(runCranesim("--headless --play assets/plays/sample.yaml", out), 0) << out;
+  ProgramRun r = runCranesim({"--headless", "--play", "assets/plays/sample.yaml"});
+  EXPECT_EQ(r.status, 0) << r.output;
 
   std::string dataDir = tempPath("program-data");
-  EXPECT_EQ(runCranesim("--headless --scene tests/engine/headless/fixtures/misspelt_field.yaml "
-                        "--data-dir '" +
-                            dataDir + "'",
-                        out),
-            2)
-      << out;
+  r = runCranesim({"--headless", "--scene", "tests/engine/headless/fixtures/misspelt_field.yaml",
+                   "--data-dir", dataDir});
+  EXPECT_EQ(r.status, 2) << r.output;
+  const std::string& out = r.output;
   EXPECT_NE(out.find("tests/engine/headless/fixtures/misspelt_field.yaml:10:9:"), std::string::npos)
       << out;
   EXPECT_NE(out.find("spede"), std::string::npos) << out;

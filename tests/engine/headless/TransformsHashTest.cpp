@@ -109,6 +109,6 @@ TEST(TransformsHashTest, MovesWithWhatPhysicsDecidesAndNothingElse) {
 
 // The purpose-built yard, pinned on its own: its pin moves only when physics does.
 TEST(TransformsHashTest, TheDeterminismYardHoldsItsPin) {
-  std::string out;
-  EXPECT_EQ(runCranesim("--headless --play assets/plays/determinism.yaml", out), 0) << out;
+  const ProgramRun r = runCranesim({"--headless", "--play", "assets/plays/determinism.yaml"});
+  EXPECT_EQ(r.status, 0) << r.output;
 }

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "core/Time.h"
 #include "engine/GameFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/physics.h"
 
 class PhysicsFixture : public GameFixture {
  protected:
-  static constexpr float kStep = 0.02f;
+  static constexpr float kStep = Time::kPhysicsStep;
 
   // Starts building another scene; start() then replaces the running one (table rows).
   void newScene() {

@@ -1,6 +1,6 @@
-// The power switchboard: engines one at a time, drive and crane mode, cameras, headlights, the
-// blink, the engine-start routine and the second-trailer toggles. Built on the crane rig (its
-// crane, hook and panel), with the tractor truck, the cameras, lamps and icons around it.
+// ONOFFTruckCrane, the power switchboard: engines one at a time, drive and crane mode, cameras,
+// headlights, the blink, the engine-start routine and the second-trailer toggles. Built on the
+// crane rig (its crane, hook and panel), with the tractor truck, the cameras, lamps and icons.
 #include "../crane/CraneRig.h"
 #include "TestCar.h"
 #include "core/Log.h"
@@ -8,7 +8,7 @@
 #include "vehicles/CameraOrbitCar.h"
 #include "vehicles/Trailer.h"
 
-class PowerHubTest : public CraneRig {
+class ONOFFTruckCraneTest : public CraneRig {
  protected:
   static constexpr float kDt = 0.0625f;  // exact in binary: phase ends land on a frame
 
@@ -129,7 +129,7 @@ class PowerHubTest : public CraneRig {
 enum class State { BothOff, Truck, CarrierDrive, CarrierCrane };
 enum class Act { StartTruck, StartCrane, ModeKey, Vincaktif, Vinckapali };
 
-TEST_F(PowerHubTest, PowerAndModeTable) {
+TEST_F(ONOFFTruckCraneTest, PowerAndModeTable) {
   struct Expect {
     bool truckOff, carrierOff, driveMode, craneKeys;
   };
@@ -257,7 +257,7 @@ TEST_F(PowerHubTest, PowerAndModeTable) {
   }
 }
 
-TEST_F(PowerHubTest, CarrierRestartedInCraneMode) {
+TEST_F(ONOFFTruckCraneTest, CarrierRestartedInCraneMode) {
   start();
   frames(1);
   o().StartCrane();
@@ -291,7 +291,7 @@ TEST_F(PowerHubTest, CarrierRestartedInCraneMode) {
   EXPECT_EQ(panel_->textStartCrane->text, letter);
 }
 
-TEST_F(PowerHubTest, CameraChoice) {
+TEST_F(ONOFFTruckCraneTest, CameraChoice) {
   start();
   frames(1);
   // Both off: orbit ↔ cab.
@@ -319,7 +319,7 @@ TEST_F(PowerHubTest, CameraChoice) {
   EXPECT_FALSE(o().onCameraCabine_Bool);
 }
 
-TEST_F(PowerHubTest, HeadlightKey) {
+TEST_F(ONOFFTruckCraneTest, HeadlightKey) {
   struct Row {
     const char* what;
     State state;
@@ -363,7 +363,7 @@ TEST_F(PowerHubTest, HeadlightKey) {
   }
 }
 
-TEST_F(PowerHubTest, BlinkPhasesSurviveAnEngineStop) {
+TEST_F(ONOFFTruckCraneTest, BlinkPhasesSurviveAnEngineStop) {
   start();
   frames(1);
   key(keys_->turning);  // no engine: cannot start
@@ -413,7 +413,7 @@ TEST_F(PowerHubTest, BlinkPhasesSurviveAnEngineStop) {
   EXPECT_EQ(o().turnIndicatorIE_Bool, phase);  // stopped, its phase kept
 }
 
-TEST_F(PowerHubTest, EngineStartRoutine) {
+TEST_F(ONOFFTruckCraneTest, EngineStartRoutine) {
   start();
   frames(1);
   o().StartTruck();
@@ -430,7 +430,7 @@ TEST_F(PowerHubTest, EngineStartRoutine) {
   EXPECT_TRUE(o().startEngineIE_Bool);
 }
 
-TEST_F(PowerHubTest, AStopWithinHalfASecondLeavesTheNextStartWhole) {
+TEST_F(ONOFFTruckCraneTest, AStopWithinHalfASecondLeavesTheNextStartWhole) {
   // Started and stopped again before its loop: the next start of either engine still plays its
   // start sound and, half a second later, its loop.
   for (bool sameEngine : {true, false}) {
@@ -457,7 +457,7 @@ TEST_F(PowerHubTest, AStopWithinHalfASecondLeavesTheNextStartWhole) {
   }
 }
 
-TEST_F(PowerHubTest, SecondTrailerBodyAndIcon) {
+TEST_F(ONOFFTruckCraneTest, SecondTrailerBodyAndIcon) {
   start();
   frames(1);
   // Truck engine off: neither shows.
