@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "crane/CraneController.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 
 namespace {
 void run(benchmark::State& state, bool latches) {

@@ -5,8 +5,8 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 
 namespace {
 class Trivial : public Behaviour {

@@ -11,8 +11,8 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/physics.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Game.h"
+#include "engine/loop/Game.h"
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/OffscreenContext.h"
 

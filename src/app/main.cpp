@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/Log.h"
-#include "engine/Game.h"
-#include "engine/headless/PlayRunner.h"
+#include "engine/loop/Game.h"
+#include "engine/play/PlayRunner.h"
 #ifdef CRANESIM_DESKTOP
 #include "engine/desktop/DesktopRunner.h"
 #endif

@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/ (Game.cpp).
+// Implemented in engine/loop/ (Game.cpp).
 // Scene management and application services.
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/ (InputState.cpp); engine/desktop/ feeds it from the window.
+// Implemented in engine/input/ (InputState.cpp); engine/desktop/ feeds it from the window.
 // Keyboard, mouse and named axes as gameplay code reads them.
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/ (TypeRegistry.cpp).
+// Implemented in engine/scene/ (TypeRegistry.cpp).
 // Field and method registry: each component type lists, in one static function in its .cpp, the
 // fields scene files may set and the methods interface elements may call.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/ (Node.cpp, Scene.cpp).
+// Implemented in engine/scene/ (Node.cpp, Scene.cpp).
 // Scene tree, components and behaviours as gameplay code sees them.
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/ (SettingsStore.cpp).
+// Implemented in engine/storage/ (SettingsStore.cpp).
 // Small persistent values (options, best times, last chosen crane) kept across runs.
 #include <optional>
 #include <string>

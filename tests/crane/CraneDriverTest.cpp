@@ -8,7 +8,7 @@
 
 #include "CraneRig.h"
 #include "core/Mathf.h"
-#include "engine/SceneLoader.h"
+#include "engine/loading/SceneLoader.h"
 
 class CraneDriverTest : public CraneRig {
  protected:

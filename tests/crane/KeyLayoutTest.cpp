@@ -9,7 +9,7 @@
 #include <string>
 
 #include "crane/KeyController.h"
-#include "engine/Bindings.h"
+#include "engine/input/Bindings.h"
 #include "engine/GameFixture.h"
 
 namespace {

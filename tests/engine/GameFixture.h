@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/Log.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 
 class GameFixture : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 
 #include "core/Time.h"
 #include "engine/GameFixture.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/GameManager.h"
 #include "platform/physics.h"
 #include "platform/settings.h"

@@ -1,4 +1,4 @@
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioSystem.h"
 #include "platform/audio.h"
 #include "platform/registry.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/Time.h"
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "platform/audio.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Time.h"
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
 #include "platform/audio.h"
 

@@ -3,7 +3,7 @@
 // position of every source each frame, and the backend's per-frame update.
 #include <vector>
 
-#include "engine/SceneSystem.h"
+#include "engine/scene/SceneSystem.h"
 
 class AudioListener;
 class AudioSource;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop reads the hotkeys and the gamepad from the same parsed bindings file as the game
-// (engine/Bindings.h), so that every mode checks the whole file.
-#include "engine/Bindings.h"
+// (engine/input/Bindings.h), so that every mode checks the whole file.
+#include "engine/input/Bindings.h"
 
 using DesktopBindings = Bindings;
 

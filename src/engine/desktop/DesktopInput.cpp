@@ -1,7 +1,7 @@
 #include "engine/desktop/DesktopInput.h"
 
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/InputRecorder.h"
 #include "engine/ui/UiSystem.h"
 

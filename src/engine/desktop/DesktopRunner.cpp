@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "core/Log.h"
-#include "engine/Bindings.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/input/Bindings.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/desktop/DesktopView.h"
@@ -22,7 +22,7 @@
 #include "engine/desktop/OffscreenContext.h"
 #include "engine/desktop/OpenAlAudio.h"
 #include "engine/desktop/Screenshot.h"
-#include "engine/headless/PlayRunner.h"
+#include "engine/play/PlayRunner.h"
 #include "engine/ui/UiSystem.h"
 
 extern char** environ;

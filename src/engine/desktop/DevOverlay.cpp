@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/SceneImpl.h"
-#include "engine/headless/PropertyAccess.h"
+#include "engine/scene/SceneImpl.h"
+#include "engine/scene/PropertyAccess.h"
 #include "engine/physics/IsPhysicsWorld.h"
 #include "platform/registry.h"
 

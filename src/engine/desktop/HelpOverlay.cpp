@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/UiRenderer.h"
-#include "engine/headless/PropertyAccess.h"
+#include "engine/scene/PropertyAccess.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 

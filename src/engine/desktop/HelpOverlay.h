@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Bindings.h"
-#include "engine/KeyLabels.h"
+#include "engine/input/Bindings.h"
+#include "engine/input/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
 

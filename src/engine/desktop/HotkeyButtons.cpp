@@ -1,6 +1,6 @@
 #include "engine/desktop/HotkeyButtons.h"
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/ui.h"
 
 namespace {

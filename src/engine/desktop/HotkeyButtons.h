@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/KeyLabels.h"
+#include "engine/input/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
 #include "platform/Ref.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What a quality level changes in the renderer. The levels come from build.yaml's `render:` list
 // (one entry per quality name, in order); levels it leaves out take the built-in table.
-#include "engine/BuildSettings.h"
+#include "engine/loading/BuildSettings.h"
 
 struct RenderQuality {
   int shadowMapSize = 1024;   // texels a side; 0 = no shadows

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/physics/DrawnPoses.h"
 #include "platform/render.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/IconShapes.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/ui.h"

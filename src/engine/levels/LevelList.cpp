@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/AtomicFile.h"
-#include "engine/YamlFile.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/loading/YamlFile.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/BuildSettings.h"
-#include "engine/LoadError.h"
+#include "engine/loading/BuildSettings.h"
+#include "engine/loading/LoadError.h"
 #include "platform/levels.h"
 
 // False with every problem in `errors` (FILE:LINE:COLUMN); `out` is only written on success.

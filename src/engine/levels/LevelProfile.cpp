@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "engine/AtomicFile.h"
-#include "engine/EscapedFields.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/EscapedFields.h"
 
 namespace {
 constexpr std::string_view kHeader = "cranesim-levels 1";

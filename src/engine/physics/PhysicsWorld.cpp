@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "core/Mathf.h"
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/physics/BodyState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderState.h"

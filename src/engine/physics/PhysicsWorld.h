@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Time.h"
-#include "engine/SceneSystem.h"
+#include "engine/scene/SceneSystem.h"
 #include "engine/physics/DrawnPoses.h"
 #include "engine/physics/MassProperties.h"
 #include "engine/physics/TriggerTracker.h"

@@ -1,4 +1,4 @@
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the interface components: their system and the fields every one of them registers.
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/registry.h"
 #include "platform/ui.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Vec2.h"
-#include "engine/SceneSystem.h"
+#include "engine/scene/SceneSystem.h"
 #include "platform/ui.h"
 
 class UiSystem : public SceneSystem {

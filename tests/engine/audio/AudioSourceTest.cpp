@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Time.h"
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/MixerControls.h"

@@ -5,7 +5,7 @@
 #include "engine/GameFixture.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/desktop/InputRecorder.h"
-#include "engine/headless/PlayRunner.h"
+#include "engine/play/PlayRunner.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Log.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/OffscreenContext.h"
 #include "engine/desktop/Screenshot.h"

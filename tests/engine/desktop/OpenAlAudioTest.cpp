@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "RunProgram.h"
-#include "engine/Game.h"
+#include "engine/loop/Game.h"
 #include "engine/audio/WavReader.h"
 #include "engine/desktop/OpenAlAudio.h"
-#include "engine/headless/PlayRunner.h"
+#include "engine/play/PlayRunner.h"
 
 namespace {
 

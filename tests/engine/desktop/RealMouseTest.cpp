@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "RunProgram.h"
-#include "engine/Game.h"
-#include "engine/SceneImpl.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/ui.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
 #include "platform/render.h"
 

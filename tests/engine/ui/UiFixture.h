@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneImpl.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
