@@ -1,5 +1,5 @@
 #pragma once
-// Header-only; engine/ (Node.cpp) gives each node and component its lifetime token.
+// Header-only; engine/scene/ (Node.cpp) gives each node and component its lifetime token.
 #include <memory>
 
 // Lifetime token held by every node and component; references watch it, so a reference to

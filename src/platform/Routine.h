@@ -1,5 +1,5 @@
 #pragma once
-// Header-only; engine/ (Scene.cpp) resumes the routines every frame.
+// Header-only; engine/scene/ (Scene.cpp) resumes the routines every frame.
 #include <coroutine>
 #include <exception>
 #include <utility>

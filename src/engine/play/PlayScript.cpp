@@ -541,16 +541,16 @@ class Parser {
         error(*e, "equals takes a number, text, true/false or a list of numbers");
         return false;
       }
-    } else if (auto* e = m.find("near")) {
+    } else if (auto* nearEntry = m.find("near")) {
       c.op = PlayCheck::Op::Near;
-      if (!literal(*e, "near", c.value)) return false;
+      if (!literal(*nearEntry, "near", c.value)) return false;
       double d;
       if (!(c.value.asNumber(d) || c.value.form == PlayLiteral::Form::Numbers)) {
-        error(*e, "near takes a number or a list of numbers");
+        error(*nearEntry, "near takes a number or a list of numbers");
         return false;
       }
       if (!tol) {
-        error(*e, "near needs `tol:`, the largest difference that still holds");
+        error(*nearEntry, "near needs `tol:`, the largest difference that still holds");
         return false;
       }
       if (!readNumber(*tol, "tol", c.tol)) return false;
