@@ -12,8 +12,8 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "engine/loop/Game.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/physics.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/loop/Game.h"
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/OffscreenContext.h"
+#include "engine/loop/Game.h"
 
 namespace {
 constexpr int kW = 1280, kH = 720;

@@ -4,7 +4,9 @@
 
 void Log::write(Level level, std::string_view line) {
   lines_.emplace_back(line);
-  const char* prefix = level == Level::Warning ? "warning: " : level == Level::Error ? "error: " : "";
+  const char* prefix = level == Level::Warning ? "warning: "
+                       : level == Level::Error ? "error: "
+                                               : "";
   if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
   if (file_) {
     std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());

@@ -11,7 +11,7 @@ float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;
   if (r >= 360.0f) r -= 360.0f;  // fmod of a tiny negative can round up to 360
-  return r + 0.0f;                // -0 becomes +0
+  return r + 0.0f;               // -0 becomes +0
 }
 
 Quat fromBasis(Vec3 xa, Vec3 ya, Vec3 za) {

@@ -16,7 +16,7 @@ class Routine {
  public:
   struct promise_type {
     // Set by the awaiters: what the scheduler waits for before resuming.
-    double wakeAt = 0;       // game time; used when waitFrames == 0
+    double wakeAt = 0;  // game time; used when waitFrames == 0
     bool waitingFrame = false;
     float pendingSeconds = 0;
     bool pendingIsSeconds = false;

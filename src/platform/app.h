@@ -31,8 +31,12 @@ class App {
   virtual const std::vector<std::string>& qualityNames() const = 0;
   // Costly changes (shadow maps, multisampling) apply at once only when asked to.
   virtual void setQualityLevel(int index, bool applyExpensiveChanges = true) = 0;
-  void increaseQualityLevel(bool applyExpensive = true) { setQualityLevel(qualityLevel() + 1, applyExpensive); }
-  void decreaseQualityLevel(bool applyExpensive = true) { setQualityLevel(qualityLevel() - 1, applyExpensive); }
+  void increaseQualityLevel(bool applyExpensive = true) {
+    setQualityLevel(qualityLevel() + 1, applyExpensive);
+  }
+  void decreaseQualityLevel(bool applyExpensive = true) {
+    setQualityLevel(qualityLevel() - 1, applyExpensive);
+  }
 
   // A value of the build settings (assets/build.yaml, key path "links.rate"), or "" if absent.
   virtual std::string buildSetting(const std::string& keyPath) const = 0;

@@ -29,8 +29,21 @@ class AudioClip;
 class Material;
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Color, Key, Enum,
-  NodeRef, ComponentRef, Template, Clip, Material, Array,
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Color,
+  Key,
+  Enum,
+  NodeRef,
+  ComponentRef,
+  Template,
+  Clip,
+  Material,
+  Array,
   Call,      // a MethodCall: which method of which component an interface element calls
   Property,  // computed: read and written through get / set only
 };
@@ -45,9 +58,9 @@ struct FieldDesc {
   bool isOptional = false;
   bool hasRange = false;
   float rangeMin = 0, rangeMax = 0;
-  size_t minCount = 0;  // Array: the fewest items a file may give
-  std::vector<std::string> enumNames;  // Enum: names by value 0, 1, 2 ...
-  const std::type_info* refType = nullptr;  // ComponentRef: the referenced type
+  size_t minCount = 0;                       // Array: the fewest items a file may give
+  std::vector<std::string> enumNames;        // Enum: names by value 0, 1, 2 ...
+  const std::type_info* refType = nullptr;   // ComponentRef: the referenced type
   std::function<void*(Component&)> address;  // storage, for every kind but Property
   // ComponentRef
   Component* (*castComponent)(Component*) = nullptr;  // null when the component is not the type
@@ -165,9 +178,7 @@ void describeStorage(FieldDesc& f) {
     static_assert(std::is_base_of_v<Component, U>, "Ref fields name a node or a component type");
     f.kind = FieldKind::ComponentRef;
     f.refType = &typeid(U);
-    f.castComponent = [](Component* c) -> Component* {
-      return dynamic_cast<U*>(c) ? c : nullptr;
-    };
+    f.castComponent = [](Component* c) -> Component* { return dynamic_cast<U*>(c) ? c : nullptr; };
     f.assignComponent = [](void* field, Component* c) {
       *static_cast<Ref<U>*>(field) = Ref<U>(c ? dynamic_cast<U*>(c) : nullptr);
     };
@@ -203,13 +214,11 @@ void describeValueAccess(FieldDesc& f) {
       if (auto* b = std::get_if<bool>(&v)) return *static_cast<bool*>(addr(c)) = *b, true;
       return false;
     };
-  } else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float> ||
-                       std::is_enum_v<M>) {
-    f.get = [addr](Component& c) {
-      return Value{static_cast<double>(*static_cast<M*>(addr(c)))};
-    };
+  } else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_enum_v<M>) {
+    f.get = [addr](Component& c) { return Value{static_cast<double>(*static_cast<M*>(addr(c)))}; };
     f.set = [addr](Component& c, const Value& v) {
-      if (auto* d = std::get_if<double>(&v)) return *static_cast<M*>(addr(c)) = static_cast<M>(*d), true;
+      if (auto* d = std::get_if<double>(&v))
+        return *static_cast<M*>(addr(c)) = static_cast<M>(*d), true;
       return false;
     };
   } else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, Vec3> ||
@@ -229,13 +238,21 @@ class TypeInfo {
   class FieldBuilder {
    public:
     explicit FieldBuilder(FieldDesc& f) : f_(f) {}
-    FieldBuilder& unit(std::string u) { f_.unitText = std::move(u); return *this; }
+    FieldBuilder& unit(std::string u) {
+      f_.unitText = std::move(u);
+      return *this;
+    }
     FieldBuilder& range(float lo, float hi) {
-      f_.hasRange = true; f_.rangeMin = lo; f_.rangeMax = hi;
+      f_.hasRange = true;
+      f_.rangeMin = lo;
+      f_.rangeMax = hi;
       return *this;
     }
     // A list that code indexes up to n - 1: a file giving fewer items is refused at load.
-    FieldBuilder& minCount(size_t n) { f_.minCount = n; return *this; }
+    FieldBuilder& minCount(size_t n) {
+      f_.minCount = n;
+      return *this;
+    }
     // A reference the scene may leave empty.
     FieldBuilder& optional() {
       f_.isOptional = true;

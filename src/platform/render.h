@@ -46,9 +46,7 @@ class MeshRenderer : public Component {
   // The same own copy as a shared handle, for fields that refer to it.
   std::shared_ptr<Material> materialHandle();
   // What draws: the own copy once made, else the shared material (may be null).
-  const Material* currentMaterial() const {
-    return ownCopy_ ? own_.get() : sharedMaterial.get();
-  }
+  const Material* currentMaterial() const { return ownCopy_ ? own_.get() : sharedMaterial.get(); }
   static void describe(TypeInfo<MeshRenderer>& t);
 
  private:

@@ -1,7 +1,7 @@
-#include "platform/registry.h"
 #include "vehicles/CarControllerCrane.h"
 
 #include "crane/KeyController.h"
+#include "platform/registry.h"
 #include "vehicles/UISpeedTractor.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/registry.h"
 #include "vehicles/CarControllerEX.h"
 
+#include "platform/registry.h"
 
 void CarControllerEX::onStart() {
   ready_ = checkDriveWiring("CarControllerEX");

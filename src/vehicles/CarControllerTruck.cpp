@@ -1,9 +1,9 @@
-#include "platform/registry.h"
 #include "vehicles/CarControllerTruck.h"
 
 #include "core/Mathf.h"
 #include "core/Time.h"
 #include "crane/KeyController.h"
+#include "platform/registry.h"
 #include "vehicles/UISpeedTractor.h"
 
 namespace {

@@ -9,7 +9,11 @@ namespace {
 enum class Key { Shift, Up, Down, Other };
 
 TEST(KeyChord, NeedsBothTheEnableAndTheDirectionKey) {
-  struct Case { const char* name; std::set<Key> held; bool up, down; };
+  struct Case {
+    const char* name;
+    std::set<Key> held;
+    bool up, down;
+  };
   const Case cases[] = {
       {"nothing", {}, false, false},
       {"enable only", {Key::Shift}, false, false},

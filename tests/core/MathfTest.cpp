@@ -10,22 +10,26 @@
 namespace {
 
 TEST(Mathf, MoveTowardStepsAtMostTheStepAndNeverPasses) {
-  struct Case { float from, to, step, want; };
+  struct Case {
+    float from, to, step, want;
+  };
   const Case cases[] = {
-      {0, 10, 3, 3},   {0, 10, 15, 10}, {10, 0, 3, 7}, {10, 0, 15, 0},  {0, 1, 1, 1},
-      {5, 5, 1, 5},    {-2, -8, 2.5f, -4.5f},          {0, 10, 0, 0},   {3, -3, 6, -3},
+      {0, 10, 3, 3}, {0, 10, 15, 10},       {10, 0, 3, 7}, {10, 0, 15, 0}, {0, 1, 1, 1},
+      {5, 5, 1, 5},  {-2, -8, 2.5f, -4.5f}, {0, 10, 0, 0}, {3, -3, 6, -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " by " << c.step);
     EXPECT_FLOAT_EQ(mathf::moveToward(c.from, c.to, c.step), c.want);
   }
 
-  struct VCase { Vec3 from, to; float step; Vec3 want; };
+  struct VCase {
+    Vec3 from, to;
+    float step;
+    Vec3 want;
+  };
   const VCase vcases[] = {
-      {{0, 0, 0}, {3, 4, 0}, 2, {1.2f, 1.6f, 0}},
-      {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
-      {{0, 0, 0}, {3, 4, 0}, 7, {3, 4, 0}},
-      {{1, 2, 3}, {1, 2, -7}, 4, {1, 2, -1}},
+      {{0, 0, 0}, {3, 4, 0}, 2, {1.2f, 1.6f, 0}}, {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},
+      {{0, 0, 0}, {3, 4, 0}, 7, {3, 4, 0}},       {{1, 2, 3}, {1, 2, -7}, 4, {1, 2, -1}},
       {{1, 1, 1}, {1, 1, 1}, 1, {1, 1, 1}},  // already there: no NaN
       {{1, 1, 1}, {1, 1, 1}, 0, {1, 1, 1}},
   };
@@ -40,7 +44,9 @@ TEST(Mathf, MoveTowardStepsAtMostTheStepAndNeverPasses) {
 }
 
 TEST(Mathf, LerpClampsAndInverseLerpHandlesEqualEnds) {
-  struct Case { float a, b, t, want; };
+  struct Case {
+    float a, b, t, want;
+  };
   const Case lerps[] = {
       {0, 10, 0.25f, 2.5f}, {0, 10, -1, 0}, {0, 10, 2, 10}, {10, 0, 0.25f, 7.5f}, {-4, 4, 0.5f, 0},
   };
@@ -53,9 +59,10 @@ TEST(Mathf, LerpClampsAndInverseLerpHandlesEqualEnds) {
   v = mathf::lerp(Vec3{0, 0, 0}, Vec3{2, 4, 6}, -0.5f);
   EXPECT_EQ(v, (Vec3{0, 0, 0}));
 
-  const Case inverse[] = {  // {a, b, v, want}
-      {0, 10, 2.5f, 0.25f}, {10, 0, 2.5f, 0.75f}, {0, 10, -5, 0}, {0, 10, 20, 1},
-      {3, 3, 3, 0},         {3, 3, 7, 0},
+  const Case inverse[] = {
+      // {a, b, v, want}
+      {0, 10, 2.5f, 0.25f}, {10, 0, 2.5f, 0.75f}, {0, 10, -5, 0},
+      {0, 10, 20, 1},       {3, 3, 3, 0},         {3, 3, 7, 0},
   };
   for (const Case& c : inverse) {
     SCOPED_TRACE(::testing::Message() << "inverseLerp " << c.a << " " << c.b << " " << c.t);
@@ -66,11 +73,12 @@ TEST(Mathf, LerpClampsAndInverseLerpHandlesEqualEnds) {
 }
 
 TEST(Mathf, DeltaAngleWrapsToHalfOpenRange) {
-  struct Case { float a, b, want; };
+  struct Case {
+    float a, b, want;
+  };
   const Case cases[] = {
-      {0, 90, 90},   {0, 270, -90}, {350, 10, 20},  {10, 350, -20},  {0, 180, 180},
-      {180, 0, 180}, {0, -180, 180}, {0, 540, 180}, {720, 0, 0},     {0, 181, -179},
-      {-720, 45, 45}, {90, -270, 0},
+      {0, 90, 90},    {0, 270, -90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180},  {180, 0, 180},
+      {0, -180, 180}, {0, 540, 180}, {720, 0, 0},   {0, 181, -179}, {-720, 45, 45}, {90, -270, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "deltaAngle " << c.a << " " << c.b);
@@ -92,7 +100,9 @@ TEST(Mathf, DeltaAngleWrapsToHalfOpenRange) {
   EXPECT_NEAR(mathf::deltaAngle(345, mathf::moveTowardAngle(10, 340, 25)), 0.0f, 1e-4f);
 }
 
-struct DampRun { float from, to, startVelocity; };
+struct DampRun {
+  float from, to, startVelocity;
+};
 
 void PrintTo(const DampRun& r, std::ostream* os) {
   *os << r.from << " to " << r.to << " starting at " << r.startVelocity << "/s";
@@ -145,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
     dampRunName);
 
 TEST(Mathf, SmoothDampPausedFrameHoldsStill) {
-  struct Case { float from, to, velocity; };
+  struct Case {
+    float from, to, velocity;
+  };
   const Case cases[] = {{0, 10, 3}, {10, 10, 0}, {10, 10, 2}, {4, -4, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " v " << c.velocity);
@@ -157,8 +169,11 @@ TEST(Mathf, SmoothDampPausedFrameHoldsStill) {
 }
 
 TEST(Mathf, SmoothDampAngleGoesTheShortWay) {
-  struct Case { float from, to, travel; };  // travel: signed short-way distance
-  const Case cases[] = {{350, 10, 20}, {10, 350, -20}, {170, -170, 20}, {0, 90, 90}, {30, 300, -90}};
+  struct Case {
+    float from, to, travel;
+  };  // travel: signed short-way distance
+  const Case cases[] = {
+      {350, 10, 20}, {10, 350, -20}, {170, -170, 20}, {0, 90, 90}, {30, 300, -90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
     float value = c.from, velocity = 0;

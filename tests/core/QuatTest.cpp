@@ -41,19 +41,18 @@ std::string str(Vec3 v) {
 
 TEST(Quat, AngleAxisTurnsBasisVectors) {
   const float h = std::sqrt(0.5f);
-  struct Case { float deg; Vec3 axis, in, want; };
+  struct Case {
+    float deg;
+    Vec3 axis, in, want;
+  };
   const Case cases[] = {
       {90, kUp, kFwd, kRight},  // positive yaw turns forward toward right
-      {90, kUp, kRight, -kFwd},
-      {-90, kUp, kFwd, -kRight},
-      {45, kUp, kFwd, {h, 0, h}},
-      {180, kUp, kFwd, -kFwd},
+      {90, kUp, kRight, -kFwd},        {-90, kUp, kFwd, -kRight},
+      {45, kUp, kFwd, {h, 0, h}},      {180, kUp, kFwd, -kFwd},
       {90, kRight, kFwd, -kUp},  // positive pitch tips the nose down
-      {90, kRight, kUp, kFwd},
-      {90, kFwd, kRight, kUp},
+      {90, kRight, kUp, kFwd},         {90, kFwd, kRight, kUp},
       {90, {0, 5, 0}, kFwd, kRight},  // axis length does not matter
-      {-90, {0, -1, 0}, kFwd, kRight},
-      {360, kUp, {1, 2, 3}, {1, 2, 3}},
+      {-90, {0, -1, 0}, kFwd, kRight}, {360, kUp, {1, 2, 3}, {1, 2, 3}},
       {120, {1, 1, 1}, kRight, kUp},  // cycles the axes
   };
   for (const Case& c : cases) {
@@ -79,19 +78,20 @@ TEST(Quat, ProductAppliesRightOperandFirst) {
       EXPECT_TRUE(near((a * b) * v, a * (b * v), 1e-4f));
       EXPECT_TRUE(unit(a * b));
     }
-  EXPECT_TRUE(sameRotation(Quat::angleAxis(30, kUp) * Quat::angleAxis(60, kUp),
-                           Quat::angleAxis(90, kUp)));
+  EXPECT_TRUE(
+      sameRotation(Quat::angleAxis(30, kUp) * Quat::angleAxis(60, kUp), Quat::angleAxis(90, kUp)));
 }
 
 TEST(Quat, EulerTurnsAboutZThenXThenY) {
   // Each case gives a different answer for any other order of the three turns.
-  struct Case { Vec3 euler, in, want; };
+  struct Case {
+    Vec3 euler, in, want;
+  };
   const Case cases[] = {
-      {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
-      {{30, 0, 0}, kFwd, {0, -0.5f, std::sqrt(0.75f)}},
-      {{90, 90, 0}, kFwd, -kUp},     // x before y
-      {{0, 90, 90}, kUp, kFwd},      // z before y
-      {{90, 0, 90}, kRight, kFwd},   // z before x
+      {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}}, {{30, 0, 0}, kFwd, {0, -0.5f, std::sqrt(0.75f)}},
+      {{90, 90, 0}, kFwd, -kUp},    // x before y
+      {{0, 90, 90}, kUp, kFwd},     // z before y
+      {{90, 0, 90}, kRight, kFwd},  // z before x
       {{90, 90, 90}, kRight, kRight},
   };
   for (const Case& c : cases) {
@@ -102,8 +102,8 @@ TEST(Quat, EulerTurnsAboutZThenXThenY) {
   const Vec3 triples[] = {{10, 20, 30}, {-45, 200, 75}, {90, 30, 20}, {300, -60, 170}};
   for (Vec3 e : triples) {
     SCOPED_TRACE(::testing::Message() << "euler " << str(e));
-    Quat composed = Quat::angleAxis(e.y, kUp) * Quat::angleAxis(e.x, kRight) *
-                    Quat::angleAxis(e.z, kFwd);
+    Quat composed =
+        Quat::angleAxis(e.y, kUp) * Quat::angleAxis(e.x, kRight) * Quat::angleAxis(e.z, kFwd);
     EXPECT_TRUE(sameRotation(Quat::euler(e.x, e.y, e.z), composed, 1e-5f));
   }
 }
@@ -117,7 +117,10 @@ void expectInRange(Vec3 e) {
 }
 
 TEST(Quat, ToEulerRoundTripsWithinRange) {
-  struct Case { Vec3 in; std::optional<Vec3> want; };
+  struct Case {
+    Vec3 in;
+    std::optional<Vec3> want;
+  };
   const Case cases[] = {
       {{0, 0, 0}, Vec3{0, 0, 0}},
       {{10, 20, 30}, Vec3{10, 20, 30}},
@@ -162,15 +165,17 @@ TEST(Quat, ToEulerSweepStaysInRangeAndRoundTrips) {
     for (Vec3 yz : {Vec3{0, 0, 0}, Vec3{0, 135, -40}, Vec3{0, -170, 95}}) {
       Quat q = Quat::euler(x, yz.y, yz.z);
       Vec3 out = q.toEuler();
-      SCOPED_TRACE(::testing::Message() << "euler (" << x << ", " << yz.y << ", " << yz.z
-                                        << ") read back " << str(out));
+      SCOPED_TRACE(::testing::Message()
+                   << "euler (" << x << ", " << yz.y << ", " << yz.z << ") read back " << str(out));
       expectInRange(out);
       ASSERT_TRUE(sameRotation(Quat::euler(out), q));
     }
 }
 
 TEST(Quat, LookRotationAimsForwardAndLeansUp) {
-  struct Case { Vec3 forward, up; };
+  struct Case {
+    Vec3 forward, up;
+  };
   const Case cases[] = {
       {kFwd, kUp},
       {kRight, kUp},
@@ -209,10 +214,12 @@ TEST(Quat, LookRotationAimsForwardAndLeansUp) {
 }
 
 TEST(Quat, FromToNlerpAndAngle) {
-  struct Case { Vec3 from, to; };
+  struct Case {
+    Vec3 from, to;
+  };
   const Case cases[] = {
-      {kFwd, kRight}, {kUp, {1, 1, 0}}, {{1, 2, 3}, {-2, 0.5f, 1}}, {kFwd, kFwd},
-      {kFwd, -kFwd},  {kRight, -kRight}, {kUp, -kUp},               {{1, 1, 0}, {-2, -2, 0}},
+      {kFwd, kRight},    {kUp, {1, 1, 0}}, {{1, 2, 3}, {-2, 0.5f, 1}}, {kFwd, kFwd}, {kFwd, -kFwd},
+      {kRight, -kRight}, {kUp, -kUp},      {{1, 1, 0}, {-2, -2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << str(c.from) << " -> " << str(c.to));

@@ -8,14 +8,16 @@ namespace {
 
 ::testing::AssertionResult near(Vec3 got, Vec3 want, float tol = 1e-5f) {
   if (Vec3::distance(got, want) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ") want (" << want.x << ", " << want.y << ", "
-                                       << want.z << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x << ", "
+         << want.y << ", " << want.z << ")";
 }
 
 TEST(Vec3, CrossFollowsTheAxisConvention) {
   const Vec3 up = Vec3::up(), fwd = Vec3::forward(), right = Vec3::right();
-  struct Case { Vec3 a, b, want; };
+  struct Case {
+    Vec3 a, b, want;
+  };
   const Case cases[] = {
       {up, fwd, right},
       {fwd, right, up},
@@ -34,7 +36,11 @@ TEST(Vec3, CrossFollowsTheAxisConvention) {
 }
 
 TEST(Vec3, LengthAndNormalized) {
-  struct Case { Vec3 v; float length; Vec3 unit; };
+  struct Case {
+    Vec3 v;
+    float length;
+    Vec3 unit;
+  };
   const Case cases[] = {
       {{3, 4, 0}, 5, {0.6f, 0.8f, 0}},
       {{0, 0, -2}, 2, {0, 0, -1}},

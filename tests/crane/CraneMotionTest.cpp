@@ -19,9 +19,13 @@ TEST_F(CraneMotionTest, LuffingIsClampedAndJumpsFromAnOutOfRangeStart) {
     float lo = 0, hi = 60;
   };
   const Case cases[] = {
-      {30, true, 31},   {30, false, 29}, {59.5f, true, 60},
-      {0.5f, false, 0}, {80, true, 60},  {80, false, 60},  // above the bound by more than a step
-      {-10, false, 60},                                    // read back as 350
+      {30, true, 31},
+      {30, false, 29},
+      {59.5f, true, 60},
+      {0.5f, false, 0},
+      {80, true, 60},
+      {80, false, 60},   // above the bound by more than a step
+      {-10, false, 60},  // read back as 350
       // Bounds below 0: a start inside them is read signed and stays.
       {-10, true, -9, -72, 0},
       {-10, false, -11, -72, 0},
@@ -30,8 +34,8 @@ TEST_F(CraneMotionTest, LuffingIsClampedAndJumpsFromAnOutOfRangeStart) {
       {0, false, -1, -72, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.startX << (c.up ? " up" : " down") << " in " << c.lo
-                                    << ".." << c.hi);
+    SCOPED_TRACE(testing::Message()
+                 << c.startX << (c.up ? " up" : " down") << " in " << c.lo << ".." << c.hi);
     rebuild();
     crane_->minValueArrow0 = c.lo;
     crane_->maxValueArrow0 = c.hi;

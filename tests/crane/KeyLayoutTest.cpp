@@ -9,8 +9,8 @@
 #include <string>
 
 #include "crane/KeyController.h"
-#include "engine/input/Bindings.h"
 #include "engine/GameFixture.h"
+#include "engine/input/Bindings.h"
 
 namespace {
 const std::string kLayout = CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml";

@@ -11,8 +11,9 @@ std::atomic<std::size_t> count{0};
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer, shared libraries (Mesa's LLVM) get the sanitizer's operator new while
 // a replacement here would free their blocks: count through the sanitizer's hooks instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 void onMalloc(const volatile void*, std::size_t) {

@@ -1,7 +1,6 @@
 #pragma once
 // A Game on a fresh data folder with a scene built in code.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,7 +17,8 @@ class GameFixture : public ::testing::Test {
            ("cranesim-test-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    game_ = std::make_unique<Game>(Game::Options{CRANESIM_SOURCE_DIR "/assets", dir_.string(), 0, false});
+    game_ = std::make_unique<Game>(
+        Game::Options{CRANESIM_SOURCE_DIR "/assets", dir_.string(), 0, false});
     Log::clear();
     auto s = std::make_unique<Scene>("test");
     scene_ = s.get();

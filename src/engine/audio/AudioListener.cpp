@@ -1,5 +1,5 @@
-#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/audio.h"
 #include "platform/registry.h"
 

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "core/Time.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/audio.h"
 #include "platform/registry.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/Time.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/audio.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/desktop/DesktopInput.h"
 
+#include "engine/desktop/InputRecorder.h"
 #include "engine/loop/Game.h"
 #include "engine/scene/SceneImpl.h"
-#include "engine/desktop/InputRecorder.h"
 #include "engine/ui/UiSystem.h"
 
 DesktopInput::DesktopInput(Game& game, const DesktopBindings& b, InputRecorder* recorder)

@@ -9,9 +9,6 @@
 #include <memory>
 
 #include "core/Log.h"
-#include "engine/input/Bindings.h"
-#include "engine/loop/Game.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/desktop/DesktopView.h"
@@ -22,7 +19,10 @@
 #include "engine/desktop/OffscreenContext.h"
 #include "engine/desktop/OpenAlAudio.h"
 #include "engine/desktop/Screenshot.h"
+#include "engine/input/Bindings.h"
+#include "engine/loop/Game.h"
 #include "engine/play/PlayRunner.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 
 extern char** environ;

@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "engine/scene/SceneImpl.h"
-#include "engine/scene/PropertyAccess.h"
 #include "engine/physics/IsPhysicsWorld.h"
+#include "engine/scene/PropertyAccess.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
 
 #ifdef CRANESIM_IMGUI

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/UiRenderer.h"
 #include "engine/scene/PropertyAccess.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Bindings.h"
-#include "engine/input/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
+#include "engine/input/Bindings.h"
+#include "engine/input/KeyLabels.h"
 
 class Scene;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/KeyLabels.h"
 #include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
+#include "engine/input/KeyLabels.h"
 #include "platform/Ref.h"
 
 class Scene;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/scene/SceneImpl.h"
 #include "engine/physics/DrawnPoses.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/render.h"
 
 namespace {

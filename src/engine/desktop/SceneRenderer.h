@@ -71,8 +71,7 @@ class SceneRenderer {
   enum Bucket { kCasters, kNonCasters, kTransparent, kBucketCount };
 
   void collect(Scene& scene, Vec3 cameraPos);
-  void collectLine(const class LineRenderer& line, Vec3 cameraPos,
-                   const class DrawnPoses* physics);
+  void collectLine(const class LineRenderer& line, Vec3 cameraPos, const class DrawnPoses* physics);
   void upload();
   void applyTargets(int width, int height);
   void drawShadowMap();

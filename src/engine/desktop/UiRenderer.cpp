@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/IconShapes.h"
+#include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/ui.h"
 

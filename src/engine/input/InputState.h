@@ -29,7 +29,10 @@ class InputState : public Input {
   // Raw state as the device reports it now.
   void setKey(Key k, bool down);
   void releaseAll();
-  void addMouseDelta(float dx, float dy) { pendingMouse_[0] += dx; pendingMouse_[1] += dy; }
+  void addMouseDelta(float dx, float dy) {
+    pendingMouse_[0] += dx;
+    pendingMouse_[1] += dy;
+  }
   void addScroll(float s) { pendingScroll_ += s; }
   // Overrides a named axis until cleared (play scripts' axis step).
   void overrideAxis(const std::string& name, float value);

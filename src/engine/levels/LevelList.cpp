@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/storage/AtomicFile.h"
 #include "engine/loading/YamlFile.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace {
 

@@ -73,12 +73,12 @@
 #include <sstream>
 
 #include "core/Log.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/loading/SceneLoaderBuilder.h"
 #include "engine/loading/SceneLoaderData.h"
 #include "engine/loading/SceneLoaderParser.h"
 #include "engine/loading/YamlFile.h"
 #include "engine/render/RenderSettingRanges.h"
+#include "engine/scene/SceneImpl.h"
 
 namespace fs = std::filesystem;
 

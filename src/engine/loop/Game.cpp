@@ -6,11 +6,11 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "engine/input/Bindings.h"
-#include "engine/scene/SceneImpl.h"
-#include "engine/storage/SettingsStore.h"
 #include "engine/levels/LevelList.h"
 #include "engine/levels/LevelService.h"
 #include "engine/physics/DrawnPoses.h"
+#include "engine/scene/SceneImpl.h"
+#include "engine/storage/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +21,16 @@ const std::string kQualityKey = "GraphicsQuality";
 
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/cranesim";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/cranesim";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/cranesim";
   return ".cranesim";
 }
 }  // namespace
 
 App& App::get() {
   if (!gApp) {
-    static Game fallback(Game::Options{"assets", (fs::temp_directory_path() / "cranesim-none").string(), 0, false});
+    static Game fallback(
+        Game::Options{"assets", (fs::temp_directory_path() / "cranesim-none").string(), 0, false});
     return fallback;
   }
   return *gApp;
@@ -101,7 +103,8 @@ bool Game::loadSceneNow(const std::string& nameOrPath, LoadErrors& errors) {
   if (index >= 0) {
     file = options_.assetsDir + "/" + build_.scenes[index].file;
   } else if (!fs::exists(nameOrPath)) {
-    errors.push_back({nameOrPath, 0, 0, "no scene named \"" + nameOrPath + "\" in the build list and no such file"});
+    errors.push_back({nameOrPath, 0, 0,
+                      "no scene named \"" + nameOrPath + "\" in the build list and no such file"});
     return false;
   } else {
     name = fs::path(nameOrPath).stem().string();

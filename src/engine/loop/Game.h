@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "engine/loading/BuildSettings.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyLabels.h"
+#include "engine/loading/BuildSettings.h"
 #include "engine/loading/LoadError.h"
 #include "engine/loading/SceneLoader.h"
 #include "platform/app.h"

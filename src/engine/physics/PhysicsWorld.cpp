@@ -7,7 +7,6 @@
 
 #include "core/Log.h"
 #include "core/Mathf.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/physics/BodyState.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderState.h"
@@ -16,6 +15,7 @@
 #include "engine/physics/RayCallback.h"
 #include "engine/physics/ShapeBuilder.h"
 #include "engine/physics/WheelState.h"
+#include "engine/scene/SceneImpl.h"
 
 using namespace physics_detail;
 namespace cg = collision_groups;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/Time.h"
-#include "engine/scene/SceneSystem.h"
 #include "engine/physics/DrawnPoses.h"
 #include "engine/physics/MassProperties.h"
 #include "engine/physics/TriggerTracker.h"
 #include "engine/physics/WheelSolver.h"
+#include "engine/scene/SceneSystem.h"
 #include "platform/physics.h"
 
 class btDefaultCollisionConfiguration;
@@ -122,7 +122,7 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   std::vector<std::unique_ptr<physics_detail::WheelState>> wheels_;
   std::vector<std::unique_ptr<physics_detail::JointState>> joints_;
   std::vector<ForceEntry> forces_;
-  std::vector<ChildPose> poses_;  // scratch of rebuildBody
+  std::vector<ChildPose> poses_;     // scratch of rebuildBody
   std::vector<MassPart> massParts_;  // scratch of rebuildBody
   // Shapes of removed or rebuilt colliders, kept until the compounds using them are rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;

@@ -13,13 +13,13 @@
 
 #include "core/Log.h"
 #include "core/Mathf.h"
+#include "engine/levels/LevelService.h"
 #include "engine/loop/Game.h"
-#include "engine/scene/SceneImpl.h"
-#include "engine/storage/SettingsStore.h"
-#include "engine/scene/PropertyAccess.h"
 #include "engine/play/Trace.h"
 #include "engine/play/TransformsHash.h"
-#include "engine/levels/LevelService.h"
+#include "engine/scene/PropertyAccess.h"
+#include "engine/scene/SceneImpl.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fs = std::filesystem;

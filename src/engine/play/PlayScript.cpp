@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "engine/loading/YamlFile.h"
-#include "engine/scene/PropertyAccess.h"
 #include "engine/play/TransformsHash.h"
+#include "engine/scene/PropertyAccess.h"
 
 namespace {
 // The axes a script may override (those the input layer reads).

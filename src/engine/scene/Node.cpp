@@ -69,9 +69,7 @@ Node* Node::find(std::string_view path) const {
   return const_cast<Node*>(cur);
 }
 
-std::string Node::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Node::setLocalPosition(Vec3 p) {
   localPos_ = p;
@@ -94,7 +92,8 @@ Vec3 Node::transformPoint(Vec3 p) const {
 Vec3 Node::inverseTransformPoint(Vec3 p) const {
   Vec3 q = parent_ ? parent_->inverseTransformPoint(p) : p;
   Vec3 r = localRot_.inverse() * (q - localPos_);
-  return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0,
+  return {localScale_.x != 0 ? r.x / localScale_.x : 0,
+          localScale_.y != 0 ? r.y / localScale_.y : 0,
           localScale_.z != 0 ? r.z / localScale_.z : 0};
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/loading/SceneLoader.h"
+#include "engine/scene/SceneImpl.h"
 
 namespace {
 Scene* gCurrent = nullptr;

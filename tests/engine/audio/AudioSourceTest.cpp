@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Time.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/MixerControls.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/audio.h"
 #include "platform/registry.h"
 

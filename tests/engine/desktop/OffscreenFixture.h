@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/Log.h"
-#include "engine/loop/Game.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/OffscreenContext.h"
 #include "engine/desktop/Screenshot.h"
+#include "engine/loop/Game.h"
+#include "engine/scene/SceneImpl.h"
 
 class OffscreenFixture : public ::testing::Test {
  protected:

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "RunProgram.h"
-#include "engine/loop/Game.h"
 #include "engine/audio/WavReader.h"
 #include "engine/desktop/OpenAlAudio.h"
+#include "engine/loop/Game.h"
 #include "engine/play/PlayRunner.h"
 
 namespace {
@@ -79,7 +79,8 @@ TEST(OpenAlAudioTest, HeldCraneMotionRaisesTheEngineLoopsFrequency) {
   int status = PlayRunner::runFile(script, o, out);
   AudioBackend::active = nullptr;
   audio.reset();  // closing the device finishes the file
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
   ASSERT_EQ(status, PlayRunner::kPassed) << out.str();
 
   std::vector<float> samples;

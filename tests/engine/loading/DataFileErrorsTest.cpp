@@ -16,11 +16,11 @@
 #include "RunProgram.h"
 #include "core/Log.h"
 #include "engine/input/Bindings.h"
+#include "engine/levels/LevelList.h"
 #include "engine/loading/SceneLoader.h"
 #include "engine/loading/YamlFile.h"
 #include "engine/play/PlayRunner.h"
 #include "engine/play/PlayScript.h"
-#include "engine/levels/LevelList.h"
 
 namespace fs = std::filesystem;
 

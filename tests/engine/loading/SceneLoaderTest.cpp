@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "core/Log.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/loading/SceneLoader.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/audio.h"
 #include "platform/registry.h"
 #include "platform/render.h"

@@ -20,7 +20,8 @@ class Spinner : public Behaviour {
 class FrameAllocationTest : public GameFixture {};
 
 TEST_F(FrameAllocationTest, SteadyFramesOfAThousandObjectsDoNotAllocate) {
-  for (int i = 0; i < 1000; ++i) scene_->createNode("N" + std::to_string(i))->addComponent<Spinner>();
+  for (int i = 0; i < 1000; ++i)
+    scene_->createNode("N" + std::to_string(i))->addComponent<Spinner>();
   start();
   auto* s = scene_->find("N0")->getComponent<Spinner>();
   s->startRoutine("blink", s->blink());

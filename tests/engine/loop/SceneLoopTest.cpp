@@ -70,8 +70,9 @@ TEST_F(SceneLoopTest, HooksRunInCreationOrderAroundPhysicsSteps) {
   EXPECT_EQ(gEvents, (std::vector<std::string>{"a.create", "b.create"}));
   gEvents.clear();
   frames(1, 0.045f);  // two physics steps (0.04), 0.005 carried over
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"a.start", "b.start", "a.step", "b.step", "a.step",
-                                               "b.step", "a.frame", "b.frame", "a.after", "b.after"}));
+  EXPECT_EQ(gEvents,
+            (std::vector<std::string>{"a.start", "b.start", "a.step", "b.step", "a.step", "b.step",
+                                      "a.frame", "b.frame", "a.after", "b.after"}));
   gEvents.clear();
   frames(1, 0.015f);  // 0.02 accumulated: one step
   EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "a.step"), 1);
@@ -189,8 +190,9 @@ TEST_F(SceneLoopTest, ComponentsAddedWhileRunningComeAfterAndRemovalStopsHooks) 
   gEvents.clear();
   frames(1, 0.02f);
   // Started at the top of the next frame, so it takes part in that frame's step too.
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"late.start", "first.step", "late.step", "first.frame",
-                                               "late.frame", "first.after", "late.after"}));
+  EXPECT_EQ(gEvents,
+            (std::vector<std::string>{"late.start", "first.step", "late.step", "first.frame",
+                                      "late.frame", "first.after", "late.after"}));
   scene_->destroy(late);
   gEvents.clear();
   frames(1, 0.02f);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "RunProgram.h"
-#include "engine/scene/SceneImpl.h"
 #include "engine/play/TransformsHash.h"
+#include "engine/scene/SceneImpl.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 

@@ -1,5 +1,3 @@
-#include "engine/storage/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "engine/storage/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -124,9 +123,10 @@ TEST_F(SettingsStoreTest, DestructorWritesPendingChanges) {
 
 TEST_F(SettingsStoreTest, OddKeysAndValuesSurvive) {
   const std::vector<std::string> odd = {
-      "a=b",        "=",          "==",         "line\nbreak", "\n",       "back\\slash",
-      "\\",         "trailing\\", "\\n",        "\\=",         "cr\rhere", "",
-      "  spaced  ", "f x=1",      "gr\xc3\xbc\xc3\x9f", "tab\there",
+      "a=b",         "=",  "==",         "line\nbreak", "\n",
+      "back\\slash", "\\", "trailing\\", "\\n",         "\\=",
+      "cr\rhere",    "",   "  spaced  ", "f x=1",       "gr\xc3\xbc\xc3\x9f",
+      "tab\there",
   };
   const auto valueFor = [&](size_t i) { return odd[(i + 1) % odd.size()]; };
   {
