@@ -18,8 +18,65 @@ struct ProgramRun {
 
 struct RunOptions {
   std::string dir = CRANESIM_SOURCE_DIR;  // working folder
-  std::string killAfter{};  // once a printed line equals this, the program is killed at once
+  std::string killAfter{};         // once a printed line equals this, the program is killed at once
+  std::vector<std::string> env{};  // NAME=value entries added to (or replacing in) the environment
 };
+
+// This process's environment with `extra` laid over it (one entry a name).
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+  extern char** environ;
+  std::vector<std::string> all(extra);
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& x : extra) replaced |= x.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) all.push_back(entry);
+  }
+  return all;
+}
+
+inline std::vector<char*> pointersTo(std::vector<std::string>& words) {
+  std::vector<char*> p;
+  for (auto& w : words) p.push_back(w.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Starts `program` with `args` in `options.dir` and does not wait: its output goes to the file
+// `outputPath`, and descriptor 3 to `fd3Path` when one is given (Xvfb names its display there).
+// The process id, or -1.
+inline pid_t startProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& outputPath, const RunOptions& options = {},
+                          const std::string& fd3Path = "") {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv = pointersTo(words);
+  std::vector<std::string> envWords = environmentWith(options.env);
+  std::vector<char*> envp = pointersTo(envWords);
+  const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd3 = fd3Path.empty()
+                      ? -1
+                      : ::open(fd3Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0 || (!fd3Path.empty() && fd3 < 0)) {
+    if (out >= 0) ::close(out);
+    if (fd3 >= 0) ::close(fd3);
+    return -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int none = ::open("/dev/null", O_RDONLY);
+    if (none >= 0) ::dup2(none, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    if (fd3 >= 0) ::dup2(fd3, 3);
+    if (::chdir(options.dir.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out);
+  if (fd3 >= 0) ::close(fd3);
+  return pid;
+}
 
 // The full path of `name` found on PATH, or "" when it is not there.
 inline std::string findProgram(const std::string& name) {
@@ -43,9 +100,9 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
   // Everything the child needs is made before the fork: it only calls what is safe there.
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointersTo(words);
+  std::vector<std::string> envWords = environmentWith(options.env);
+  std::vector<char*> envp = pointersTo(envWords);
   const std::string cannotStart = "cannot start " + program + " in " + options.dir + "\n";
 
   int fds[2];
@@ -61,7 +118,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     if (none >= 0) ::dup2(none, STDIN_FILENO);
     ::dup2(fds[1], STDOUT_FILENO);
     ::dup2(fds[1], STDERR_FILENO);
-    if (::chdir(options.dir.c_str()) == 0) ::execv(argv[0], argv.data());
+    if (::chdir(options.dir.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
     if (::write(STDERR_FILENO, cannotStart.data(), cannotStart.size()) < 0) {
     }
     ::_exit(127);

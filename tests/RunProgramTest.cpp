@@ -1,7 +1,10 @@
 // The tests' program runner: what a test passes is what the program gets.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "RunProgram.h"
 
@@ -23,6 +26,28 @@ TEST(RunProgramTest, SaysTheExitStatusAndWhyAProgramDidNotStart) {
   const ProgramRun r = runProgram("/nonexistent/cranesim", {});
   EXPECT_EQ(r.status, 127);
   EXPECT_NE(r.output.find("cannot start /nonexistent/cranesim"), std::string::npos) << r.output;
+}
+
+// The environment a test adds reaches the program, in the foreground and in the background, over
+// what this process has; a background start writes to its file and leaves the waiting to us.
+TEST(RunProgramTest, AddedEnvironmentAndABackgroundStartWithItsOutputInAFile) {
+  RunOptions o;
+  o.env = {"CRANESIM_PROBE=two words", "HOME=/nowhere"};
+  const std::string out = "\n" + runProgram(findProgram("env"), {}, o).output;
+  EXPECT_NE(out.find("\nCRANESIM_PROBE=two words\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nHOME=/nowhere\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\nHOME=", out.find("\nHOME=") + 1), std::string::npos) << "HOME given twice";
+
+  const auto file = std::filesystem::temp_directory_path() / "cranesim-runner-background.txt";
+  const pid_t pid = startProgram(findProgram("env"), {}, file.string(), o);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("CRANESIM_PROBE=two words\n"), std::string::npos) << text;
+  std::filesystem::remove(file);
 }
 
 }  // namespace

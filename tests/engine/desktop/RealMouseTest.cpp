@@ -125,10 +125,12 @@ class RealMouseTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     // The server picks a free display and names it on descriptor 3.
-    sh("Xvfb -displayfd 3 -screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-       "x24 -nolisten tcp 3>" + path("display") + " >/dev/null 2>&1 & echo $! >" +
-       path("xvfb.pid"));
-    xvfb_ = pidIn("xvfb.pid");
+    xvfb_ = startProgram(
+        findProgram("Xvfb"),
+        {"-displayfd", "3", "-screen", "0",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
+        "/dev/null", {}, path("display"));
+    ASSERT_GT(xvfb_, 0) << "Xvfb did not start";
     ASSERT_TRUE(
         waitUntil([&] { return slurp(dir_ / "display").find('\n') != std::string::npos; }, 10s))
         << "Xvfb gave no display";
@@ -145,18 +147,30 @@ class RealMouseTest : public ::testing::Test {
   }
 
   std::string path(const char* name) const { return (dir_ / name).string(); }
-  static int sh(const std::string& cmd) { return std::system(cmd.c_str()); }
-  pid_t pidIn(const char* file) const { return pid_t(std::atol(slurp(dir_ / file).c_str())); }
-  std::string x(const std::string& args) const { return "DISPLAY=" + display_ + " " + args; }
+  RunOptions onDisplay() const {
+    RunOptions o;
+    o.env = {"DISPLAY=" + display_};
+    return o;
+  }
+  // xdotool on the test's display; what it printed.
+  ProgramRun xdo(const std::vector<std::string>& args) const {
+    return runProgram(findProgram("xdotool"), args, onDisplay());
+  }
 
   void startGame(const std::string& scene) {
-    sh("cd " CRANESIM_SOURCE_DIR " && " + x(CRANESIM_BINARY) + " --scene " + scene + " --window " +
-       std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --data-dir " + path("data") +
-       " > " + path("log.txt") + " 2>&1 & echo $! > " + path("game.pid"));
-    game_ = pidIn("game.pid");
+    game_ = startProgram(
+        CRANESIM_BINARY,
+        {"--scene", scene, "--window", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+         "--data-dir", path("data")},
+        path("log.txt"), onDisplay());
+    ASSERT_GT(game_, 0) << "the game did not start";
     ASSERT_TRUE(loaded(scene, 1)) << "the game never showed " << scene;
-    sh(x("timeout 20 xdotool search --sync --name '^cranesim$' > ") + path("window"));
-    window_ = slurp(dir_ / "window").substr(0, slurp(dir_ / "window").find('\n'));
+    const std::string found =
+        runProgram(findProgram("timeout"),
+                   {"20", findProgram("xdotool"), "search", "--sync", "--name", "^cranesim$"},
+                   onDisplay())
+            .output;
+    window_ = found.substr(0, found.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window";
     std::this_thread::sleep_for(1500ms);  // the first frames ran; what falls has landed
   }
@@ -174,24 +188,23 @@ class RealMouseTest : public ::testing::Test {
         limit);
   }
   void moveTo(Point p) const {
-    sh(x("xdotool mousemove --window " + window_ + " " + std::to_string(p.x) + " " +
-         std::to_string(p.y)));
+    xdo({"mousemove", "--window", window_, std::to_string(p.x), std::to_string(p.y)});
   }
   void click(Point p) const {
     moveTo(p);
     std::this_thread::sleep_for(100ms);
-    sh(x("xdotool click 1"));
+    xdo({"click", "1"});
   }
   void drag(int button, Point from, Point to) const {
     moveTo(from);
     std::this_thread::sleep_for(100ms);
-    sh(x("xdotool mousedown " + std::to_string(button)));
+    xdo({"mousedown", std::to_string(button)});
     for (int i = 1; i <= 8; ++i) {
       std::this_thread::sleep_for(40ms);
       moveTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
     }
     std::this_thread::sleep_for(100ms);
-    sh(x("xdotool mouseup " + std::to_string(button)));
+    xdo({"mouseup", std::to_string(button)});
   }
   // Where the pointer is, in window pixels.
   Point pointer() const {
@@ -200,15 +213,15 @@ class RealMouseTest : public ::testing::Test {
       return at == std::string::npos ? -100000
                                      : std::atoi(text.c_str() + at + 2 + std::strlen(key));
     };
-    sh(x("xdotool getmouselocation --shell > ") + path("where"));
-    sh(x("xdotool getwindowgeometry --shell " + window_ + " > ") + path("geometry"));
-    const std::string where = "\n" + slurp(dir_ / "where"), geo = "\n" + slurp(dir_ / "geometry");
+    const std::string where = "\n" + xdo({"getmouselocation", "--shell"}).output;
+    const std::string geo = "\n" + xdo({"getwindowgeometry", "--shell", window_}).output;
     return {value(where, "X") - value(geo, "X"), value(where, "Y") - value(geo, "Y")};
   }
   Shot shot() const {
     Shot s;
     const std::string png = path("shot.png");
-    if (sh(x("import -window root " + png)) != 0) return s;
+    if (runProgram(findProgram("import"), {"-window", "root", png}, onDisplay()).status != 0)
+      return s;
     int n = 0;
     unsigned char* px = stbi_load(png.c_str(), &s.w, &s.h, &n, 3);
     if (!px) return s;
