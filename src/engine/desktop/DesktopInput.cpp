@@ -5,7 +5,7 @@
 #include "engine/scene/SceneImpl.h"
 #include "engine/ui/UiSystem.h"
 
-DesktopInput::DesktopInput(Game& game, const DesktopBindings& b, InputRecorder* recorder)
+DesktopInput::DesktopInput(Game& game, const Bindings& b, InputRecorder* recorder)
     : game_(game), recorder_(recorder), pad_(b), hotkeys_(b.hotkeys, game.labels()) {
   hotkeyPresses_.resize(b.hotkeys.size());
 }

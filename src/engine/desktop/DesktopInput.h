@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/GamepadInput.h"
 #include "engine/desktop/HotkeyButtons.h"
 #include "engine/desktop/MouseTouch.h"
+#include "engine/input/Bindings.h"
 #include "platform/Ref.h"
 #include "platform/input.h"
 
@@ -27,7 +27,7 @@ class DesktopInput : private GamepadInput::Listener, private MouseTouch::Sink {
   static constexpr float kMouseSensitivity = 0.1f;
   static constexpr float kWheelStep = 0.1f;
 
-  DesktopInput(Game& game, const DesktopBindings& bindings, InputRecorder* recorder = nullptr);
+  DesktopInput(Game& game, const Bindings& bindings, InputRecorder* recorder = nullptr);
 
   void key(Key k, bool down);
   // 0 left, 1 right, 2 middle, at the pointer's last place.

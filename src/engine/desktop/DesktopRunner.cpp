@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/Log.h"
-#include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/DesktopInput.h"
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/DesktopWindow.h"
@@ -98,7 +97,6 @@ class Runner : public DesktopWindow::Events {
       for (auto& e : errors) err_ << e.text() << "\n";
       return kInvalid;
     }
-    desktopBindings_ = bindings_;
     return 0;
   }
 
@@ -139,7 +137,7 @@ class Runner : public DesktopWindow::Events {
       view_.setQuality(RenderQuality::forLevel(game_->build(), level), now);
     };
     if (window_) game.linkOpener = openLink;
-    input_ = std::make_unique<DesktopInput>(game, desktopBindings_, recorder_.get());
+    input_ = std::make_unique<DesktopInput>(game, bindings_, recorder_.get());
     game.afterFrame = [this] { afterFrame(); };
     lastFrameAt_ = Clock::now();
   }
@@ -261,7 +259,7 @@ class Runner : public DesktopWindow::Events {
   void buildHelp() {
     static const std::vector<UiRenderer::Badge> none;
     static const KeyLabels noLabels;
-    help_.build(game_ ? game_->scene() : nullptr, bindings_, desktopBindings_,
+    help_.build(game_ ? game_->scene() : nullptr, bindings_,
                 input_ ? input_->hotkeys().badges() : none, game_ ? game_->labels() : noLabels);
   }
 
@@ -302,7 +300,6 @@ class Runner : public DesktopWindow::Events {
   const DesktopOptions& opt_;
   std::ostream& err_;
   Bindings bindings_;
-  DesktopBindings desktopBindings_;
   // The drawing surface first: what draws is destroyed before it, while its context lives.
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<OffscreenContext> offscreen_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/physics/IsPhysicsWorld.h"
+#include "engine/physics/DrawnPoses.h"
 #include "engine/scene/PropertyAccess.h"
 #include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
@@ -127,7 +127,8 @@ void DevOverlay::watch(Scene* scene) {
   s_->selected = nullptr;
   auto& systems = scene->impl().systems;
   for (size_t i = 0; i < systems.size(); ++i) {
-    if (!isPhysicsWorld(*systems[i].second)) continue;
+    // The physics world, seen through its Bullet-free face.
+    if (!dynamic_cast<const DrawnPoses*>(systems[i].second.get())) continue;
     systems.insert(systems.begin() + long(i) + 1,
                    {std::type_index(typeid(ClockStop)), std::make_unique<ClockStop>(s_->clock)});
     systems.insert(systems.begin() + long(i),

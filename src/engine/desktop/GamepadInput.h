@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop/DesktopBindings.h"
+#include "engine/input/Bindings.h"
 
 struct GamepadState {
   bool present = false;
@@ -24,7 +24,7 @@ class GamepadInput {
     virtual void padAxis(const std::string& name, std::optional<float> value) = 0;
   };
 
-  explicit GamepadInput(const DesktopBindings& b) : bindings_(b) {}
+  explicit GamepadInput(const Bindings& b) : bindings_(b) {}
   // Tells the listener what changed since the last state.
   void update(const GamepadState& s, Listener& l);
   // Everything back up (the pad went away, the window lost focus).
@@ -36,7 +36,7 @@ class GamepadInput {
   static bool pressed(const GamepadState& s, PadButton b);
 
  private:
-  const DesktopBindings& bindings_;
+  const Bindings& bindings_;
   std::array<bool, size_t(PadButton::Count)> was_{};
   std::array<int, size_t(Key::Count)> holders_{};
   std::vector<std::optional<float>> axisWas_;

@@ -111,7 +111,7 @@ std::string HelpOverlay::words(const std::string& n) {
   return out;
 }
 
-void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
+void HelpOverlay::build(Scene* scene, const Bindings& bindings,
                         const std::vector<UiRenderer::Badge>& badges, const KeyLabels& labels) {
   sections_.clear();
   auto said = [&](const std::string& n) {
@@ -145,7 +145,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
       keys += ", " + name(a.altPositive) + " / " + name(a.altNegative);
     axes.lines.push_back({said(a.name), keys});
   }
-  for (const PadAxisBinding& p : desktop.padAxes)
+  for (const PadAxisBinding& p : bindings.padAxes)
     axes.lines.push_back({said(p.axis), padAxisWords(p)});
   if (!axes.lines.empty()) sections_.push_back(std::move(axes));
 
@@ -153,7 +153,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
   for (const UiRenderer::Badge& b : badges) {
     // The hotkey that put this badge up: named by the element's path or by its name.
     std::string what = b.element->name();
-    for (const HotkeyBinding& h : desktop.hotkeys) {
+    for (const HotkeyBinding& h : bindings.hotkeys) {
       const size_t slash = h.element.rfind('/');
       if (h.element.substr(slash == std::string::npos ? 0 : slash + 1) == b.element->name()) {
         what = said(h.element);
@@ -165,7 +165,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings, const DesktopBin
   if (!buttons.lines.empty()) sections_.push_back(std::move(buttons));
 
   Section pad{"Gamepad", {}};
-  for (const PadButtonBinding& b : desktop.padButtons) {
+  for (const PadButtonBinding& b : bindings.padButtons) {
     // A chord on a button does what its last binding does; a bare key is named.
     std::string what;
     if (!b.names.empty() && !labels.action(b.names.back()).empty()) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/KeyLabels.h"
@@ -31,8 +30,8 @@ class HelpOverlay {
   static const std::vector<FixedKey>& fixedKeys();
 
   // `badges`: the hotkeys of the buttons in this scene.
-  void build(Scene* scene, const Bindings& bindings, const DesktopBindings& desktop,
-             const std::vector<UiRenderer::Badge>& badges, const KeyLabels& labels);
+  void build(Scene* scene, const Bindings& bindings, const std::vector<UiRenderer::Badge>& badges,
+             const KeyLabels& labels);
   const std::vector<Section>& sections() const { return sections_; }
   void draw(UiRenderer& ui, int width, int height) const;
 

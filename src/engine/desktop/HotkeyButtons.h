@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop/DesktopBindings.h"
 #include "engine/desktop/UiRenderer.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/KeyLabels.h"
 #include "platform/Ref.h"
 

@@ -48,7 +48,6 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   void setStepFraction(float fraction) override {
     fraction_ = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
   }
-  float stepFraction() const { return fraction_; }
   void drawnPose(const Node& n, Vec3& position, Quat& rotation) const override;
   Vec3 drawnPoint(const Node& n, Vec3 world) const override;
 

@@ -4,23 +4,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/desktop/DesktopBindings.h"
+#include "engine/input/Bindings.h"
 
 namespace {
 
-bool load(const std::string& text, DesktopBindings& out, LoadErrors& errors) {
+bool load(const std::string& text, Bindings& out, LoadErrors& errors) {
   auto path = std::filesystem::temp_directory_path() /
               ("cranesim-bindings-" + std::to_string(::getpid()) + ".yaml");
   std::ofstream(path) << text;
-  bool ok = loadDesktopBindings(path.string(), out, errors);
+  bool ok = loadBindings(path.string(), out, errors);
   std::filesystem::remove(path);
   return ok;
 }
 
 TEST(DesktopBindingsTest, DefaultLayoutReadsAndNamesBindingsOfItsKeys) {
-  DesktopBindings b;
+  Bindings b;
   LoadErrors errors;
-  ASSERT_TRUE(loadDesktopBindings(CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml", b, errors))
+  ASSERT_TRUE(loadBindings(CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml", b, errors))
       << errors.front().text();
   ASSERT_FALSE(b.padAxes.empty());
   ASSERT_FALSE(b.padButtons.empty());
@@ -44,7 +44,7 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 class DesktopBindingsErrorTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(DesktopBindingsErrorTest, EachMistakeIsReportedWhereItIs) {
-  DesktopBindings b;
+  Bindings b;
   LoadErrors errors;
   EXPECT_FALSE(load(GetParam().text, b, errors));
   ASSERT_EQ(errors.size(), 1u);

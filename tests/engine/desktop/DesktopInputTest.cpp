@@ -34,7 +34,7 @@ class DesktopInputTest : public GameFixture {
   }
   const InputState& in() { return game_->input(); }
 
-  DesktopBindings bindings_;
+  Bindings bindings_;
   std::unique_ptr<DesktopInput> input_;
   Node* go_ = nullptr;
   PointerLog* log_ = nullptr;

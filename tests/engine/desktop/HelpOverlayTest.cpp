@@ -43,10 +43,9 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
   start();
   Bindings bindings;
   bindings.axes = {{"Vertical", Key::W, Key::S, Key::Up, Key::Down, 3, 3, true}};
-  DesktopBindings desktop;
-  desktop.padButtons = {{PadButton::A, {Key::O, Key::P}, {"lift_AB", "liftUp_A"}}};
+  bindings.padButtons = {{PadButton::A, {Key::O, Key::P}, {"lift_AB", "liftUp_A"}}};
   HelpOverlay help;
-  help.build(scene_, bindings, desktop, {}, game_->labels());
+  help.build(scene_, bindings, {}, game_->labels());
 
   // Fields the labels table does not know read as words.
   const auto* keys = section(help, "Keys");
@@ -61,7 +60,7 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
 
   // Rebound in the data, the help follows.
   probe->horn = Key::J;
-  help.build(scene_, bindings, desktop, {}, game_->labels());
+  help.build(scene_, bindings, {}, game_->labels());
   EXPECT_EQ(keysOf(*section(help, "Keys"), "horn"), "J");
 }
 
@@ -70,15 +69,14 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
 TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
   const std::string file = CRANESIM_SOURCE_DIR "/assets/bindings/default.yaml";
   Bindings bindings;
-  DesktopBindings desktop;
   LoadErrors errors;
-  ASSERT_TRUE(loadBindings(file, bindings, errors) && loadDesktopBindings(file, desktop, errors));
+  ASSERT_TRUE(loadBindings(file, bindings, errors));
   ASSERT_TRUE(game_->loadSceneNow("1", errors)) << errors.front().text();
-  HotkeyButtons hotkeys(desktop.hotkeys, game_->labels());
+  HotkeyButtons hotkeys(bindings.hotkeys, game_->labels());
   hotkeys.refresh(game_->scene());
   ASSERT_FALSE(hotkeys.badges().empty());
   HelpOverlay help;
-  help.build(game_->scene(), bindings, desktop, hotkeys.badges(), game_->labels());
+  help.build(game_->scene(), bindings, hotkeys.badges(), game_->labels());
 
   const HelpOverlay::Section* keys = nullptr;
   for (const auto& s : help.sections())
@@ -95,7 +93,7 @@ TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
   std::set<std::string> texts;
   for (const NamedKey& k : bindings.keys) texts.insert(game_->labels().action(k.name));
   for (const KeyAxis& a : bindings.axes) texts.insert(game_->labels().action(a.name));
-  for (const HotkeyBinding& h : desktop.hotkeys) texts.insert(game_->labels().action(h.element));
+  for (const HotkeyBinding& h : bindings.hotkeys) texts.insert(game_->labels().action(h.element));
   for (const auto* s :
        {keys, section(help, "Axes"), section(help, "On-screen buttons"), section(help, "Gamepad")})
     for (const auto& l : s->lines)
@@ -129,11 +127,9 @@ TEST_F(HelpOverlayTest, KeyNamesComeFromTheLabelsTable) {
   ASSERT_TRUE(labels.load(file, assets + "default.yaml", errors)) << errors.front().text();
 
   Bindings bindings;
-  DesktopBindings desktop;
-  ASSERT_TRUE(loadBindings(assets + "default.yaml", bindings, errors) &&
-              loadDesktopBindings(assets + "default.yaml", desktop, errors));
+  ASSERT_TRUE(loadBindings(assets + "default.yaml", bindings, errors));
   ASSERT_TRUE(game_->loadSceneNow("1", errors)) << errors.front().text();
-  HotkeyButtons hotkeys(desktop.hotkeys, labels);
+  HotkeyButtons hotkeys(bindings.hotkeys, labels);
   hotkeys.refresh(game_->scene());
   std::set<std::string> badges;
   for (const auto& b : hotkeys.badges()) badges.insert(b.text);
@@ -141,7 +137,7 @@ TEST_F(HelpOverlayTest, KeyNamesComeFromTheLabelsTable) {
   EXPECT_FALSE(badges.count("N"));
 
   HelpOverlay help;
-  help.build(game_->scene(), bindings, desktop, hotkeys.badges(), labels);
+  help.build(game_->scene(), bindings, hotkeys.badges(), labels);
   std::string keysOfHook;
   for (const auto& s : help.sections())
     if (s.title == "Keys") keysOfHook = keysOf(s, "pay out the rope, the hook goes down");

@@ -30,7 +30,7 @@ TEST(InputRecorderTest, RecordedSessionReplaysHeadlessToTheSameEnd) {
     LoadErrors errors;
     ASSERT_TRUE(game.loadSceneNow("sample", errors));
     InputRecorder recorder("sample", 0);
-    DesktopBindings none;
+    Bindings none;
     DesktopInput input(game, none, &recorder);
     auto& ui = game.scene()->impl().system<UiSystem>();
     // Real frame times wander; the recorder keeps each one.
