@@ -5,6 +5,7 @@
 
 #include "NewCarRig.h"
 #include "core/Log.h"
+#include "vehicles/NewCarDashboard.h"
 
 class NewCarControllerTest : public NewCarRig {
  protected:
@@ -295,4 +296,48 @@ TEST_F(NewCarControllerTest, DrivesStopsAndStaysUnderTheCap) {
   }
   EXPECT_LT(slowest, 0.5f);
   EXPECT_LT(car_.body->velocity.z, -0.5f);  // then reversing
+}
+
+TEST_F(NewCarControllerTest, DashboardShowsGearSpeedRevsAndSkid) {
+  addCar();
+  car->m_SlipLimit = 0.02f;  // a start at full throttle slips past this
+  car->m_SpeedType = SpeedType::KPH;
+  car->m_Topspeed = 60;  // 2nd gear from 12 mph
+  auto* gear = scene_->createNode("Gear", canvas_)->addComponent<Text>();
+  auto* speed = scene_->createNode("Speed", canvas_)->addComponent<Text>();
+  auto* skid = scene_->createNode("Skid", car_.node)->addComponent<AudioSource>();
+  skid->clip = testClip("skid");
+  skid->loop = true;
+  auto* dash = car_.node->addComponent<NewCarDashboard>();
+  dash->car = car;
+  dash->gearText = gear;
+  dash->speedText = speed;
+  dash->engine = car_.engine;
+  dash->skid = skid;
+  dash->minPitch = 1;
+  dash->maxPitch = 2;
+  ready();
+  EXPECT_EQ(gear->text, "1");
+  EXPECT_EQ(speed->text, "0 km/h");
+  EXPECT_TRUE(car_.engine->isPlaying());
+  drive(1);
+  bool skidded = false;
+  for (int i = 0; i < 25; ++i) {
+    steps(1);
+    skidded = skidded || skid->isPlaying();
+  }
+  EXPECT_TRUE(skidded);
+  car->m_SlipLimit = 100;  // no more cuts: the skid stops after its hold
+  seconds(0.4f);
+  EXPECT_FALSE(skid->isPlaying());
+  for (int i = 0; i < 300 && car->m_GearNum == 0; ++i) {
+    steps(1);
+    EXPECT_FLOAT_EQ(car_.engine->pitch, 1 + car->Revs());
+  }
+  EXPECT_EQ(gear->text, "2");
+  const float kph = car_.body->velocity.length() * 3.6f;
+  EXPECT_EQ(speed->text, std::to_string(static_cast<int>(std::lround(kph))) + " km/h");
+  drive(-1);  // brake, then back: the read-out says R
+  seconds(5);
+  EXPECT_EQ(gear->text, "R");
 }
