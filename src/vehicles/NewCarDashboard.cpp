@@ -41,6 +41,8 @@ void NewCarDashboard::onFrame() {
   }
   UISpeedTractor::ShowSpeed(shown, 0, c->MaxSpeed());
 
+  if (Material* lamp = brakeLamp.get())
+    lamp->emissionColor = c->BrakeInput() > 0 ? brakeLampOn : brakeLampOff;
   if (engine) engine->pitch = minPitch + (maxPitch - minPitch) * mathf::clamp01(c->Revs());
   if (skid) {
     if (c->tractionCut() && mps > 0.5f)
@@ -63,6 +65,9 @@ void NewCarDashboard::describe(TypeInfo<NewCarDashboard>& t) {
   t.field("maxPitch", &D::maxPitch);
   t.field("skidHold", &D::skidHold).unit("s");
   t.field("skidTimer", &D::skidTimer).unit("s");
+  t.field("brakeLamp", &D::brakeLamp).optional();
+  t.field("brakeLampOn", &D::brakeLampOn);
+  t.field("brakeLampOff", &D::brakeLampOff);
 }
 
 REGISTER_COMPONENT(NewCarDashboard)

@@ -316,6 +316,7 @@ TEST_F(NewCarControllerTest, DashboardShowsGearSpeedRevsAndSkid) {
   dash->skid = skid;
   dash->minPitch = 1;
   dash->maxPitch = 2;
+  dash->brakeLamp = std::make_shared<Material>();
   ready();
   EXPECT_EQ(gear->text, "1");
   EXPECT_EQ(speed->text, "0 km/h");
@@ -337,7 +338,10 @@ TEST_F(NewCarControllerTest, DashboardShowsGearSpeedRevsAndSkid) {
   EXPECT_EQ(gear->text, "2");
   const float kph = car_.body->velocity.length() * 3.6f;
   EXPECT_EQ(speed->text, std::to_string(static_cast<int>(std::lround(kph))) + " km/h");
+  EXPECT_EQ(dash->brakeLamp->emissionColor, dash->brakeLampOff);
   drive(-1);  // brake, then back: the read-out says R
+  steps(1);
+  EXPECT_EQ(dash->brakeLamp->emissionColor, dash->brakeLampOn);
   seconds(5);
   EXPECT_EQ(gear->text, "R");
 }
