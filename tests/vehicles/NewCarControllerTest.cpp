@@ -345,3 +345,68 @@ TEST_F(NewCarControllerTest, DashboardShowsGearSpeedRevsAndSkid) {
   seconds(5);
   EXPECT_EQ(gear->text, "R");
 }
+
+TEST_F(NewCarControllerTest, ScenesAndPlaysReachEveryFieldAndMoveByName) {
+  const struct {
+    const TypeDesc* type;
+    std::vector<const char*> names;
+  } types[] = {
+      {TypeRegistry::get().of<NewCarController>(),
+       {"colWheels",
+        "FrontSteerWheels",
+        "m_CarDriveType",
+        "m_WheelColliders",
+        "m_WheelMeshes",
+        "m_CentreOfMassOffset",
+        "m_MaximumSteerAngle",
+        "m_SteerHelper",
+        "m_TractionControl",
+        "m_FullTorqueOverAllWheels",
+        "m_ReverseTorque",
+        "m_MaxHandbrakeTorque",
+        "m_Downforce",
+        "m_SpeedType",
+        "m_Topspeed",
+        "m_RevRangeBoundary",
+        "m_SlipLimit",
+        "m_BrakeTorque",
+        "m_SteerAngle",
+        "m_GearNum",
+        "m_GearFactor",
+        "m_OldRotation",
+        "m_CurrentTorque",
+        "m_Rigidbody",
+        "Instance",
+        "CurrentSteerAngle",
+        "CurrentSpeed",
+        "MaxSpeed",
+        "Revs",
+        "AccelInput",
+        "BrakeInput"}},
+      {TypeRegistry::get().of<NewCarUserControl>(), {"m_Car"}},
+      {TypeRegistry::get().of<AccelBtn>(), {"accel"}},
+      {TypeRegistry::get().of<Brake_btn>(), {"brake"}},
+      {TypeRegistry::get().of<SteeringWheel>(),
+       {"UI_Element", "rectT", "centerPoint", "maximumSteeringAngle", "wheelReleasedSpeed",
+        "wheelAngle", "wheelPrevAngle", "wheelBeingHeld", "GetClampedValue", "GetAngle"}},
+  };
+  for (const auto& t : types) {
+    ASSERT_NE(t.type, nullptr);
+    for (const char* n : t.names)
+      EXPECT_NE(t.type->findField(n), nullptr) << t.type->name << "." << n;
+  }
+  EXPECT_NE(TypeRegistry::get().of<SteeringWheel>()->findMethod("InitEventsSystem"), nullptr);
+  EXPECT_NE(TypeRegistry::get().of<SteeringWheel>()->findMethod("UpdateRect"), nullptr);
+
+  addCar();
+  ready();
+  const MethodDesc* move = TypeRegistry::get().of<NewCarController>()->findMethod("Move");
+  ASSERT_NE(move, nullptr);
+  move->invoke(*car, std::string("0.5 1 -0.25 0.5"));
+  EXPECT_EQ(car->AccelInput(), 1);
+  EXPECT_EQ(car->BrakeInput(), 0.25f);
+  EXPECT_EQ(car_.wheels[2]->brakeTorque, 0.5f * std::numeric_limits<float>::max());
+  move->invoke(*car, std::string("1 0"));
+  EXPECT_EQ(car->AccelInput(), 1);  // refused: nothing moved
+  EXPECT_NE(Log::lines().back().find("Move takes four numbers"), std::string::npos);
+}
