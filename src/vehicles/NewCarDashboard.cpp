@@ -1,5 +1,6 @@
 #include "vehicles/NewCarDashboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the geared car shows and sounds like: the gear and the speed on the HUD, the speedometer
-// needle, the engine's pitch from the revs and a tyre skid while traction control is cutting.
+// needle, the engine's pitch from the revs, a tyre skid while traction control is cutting, and
+// the brake lamps.
+#include <memory>
+
 #include "platform/audio.h"
 #include "platform/registry.h"
 #include "platform/render.h"
