@@ -207,6 +207,21 @@ void click(std::vector<float>& o) {
   normalize(o, 0.6f);
 }
 
+// Tyres scrubbing: a loop of band-passed hiss under a wavering squeal, made from whole cycles.
+void skid(std::vector<float>& o) {
+  o.assign(samples(0.5), 0);
+  Noise noise(0x5C1Du);
+  double lp = 0, hp = 0;
+  for (size_t i = 0; i < o.size(); ++i) {
+    const double t = at(i);
+    lp += 0.35 * (noise.next() - lp);
+    hp += 0.02 * (lp - hp);
+    const double squeal = sine(880, t) * (0.6 + 0.4 * sine(6, t)) + 0.3 * sine(1760, t, 0.5);
+    o[i] = static_cast<float>(0.8 * (lp - hp) + 0.35 * squeal);
+  }
+  normalize(o, 0.6f);
+}
+
 struct Recipe {
   const char* name;
   void (*make)(std::vector<float>&);
@@ -219,7 +234,8 @@ const Recipe kRecipes[] = {{"engine", engine},
                            {"hydraulic", hydraulic},
                            {"suspension", suspension},
                            {"music", music},
-                           {"click", click}};
+                           {"click", click},
+                           {"skid", skid}};
 
 }  // namespace
 

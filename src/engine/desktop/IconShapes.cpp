@@ -117,6 +117,18 @@ void camera(Pen& p) {
   p.box(-0.3f, 0.4f, 0.3f, 0.6f);
 }
 
+void steeringWheel(Pen& p) {
+  p.arc({0, 0}, 0.78f, 0.98f, 0, 2 * kPi, 40);   // rim
+  p.disc({0, 0}, 0.22f);                         // hub
+  p.line({-0.8f, 0.05f}, {0.8f, 0.05f}, 0.16f);  // spokes, left and right
+  p.line({0, 0}, {0, -0.8f}, 0.16f);             // and down
+  p.box(-0.08f, 0.76f, 0.08f, 1.0f);             // the top mark, to see it turn
+}
+
+void pedal(Pen& p) {
+  for (float y : {-0.5f, -0.17f, 0.17f, 0.5f}) p.box(-0.6f, y - 0.08f, 0.6f, y + 0.08f);
+}
+
 struct Entry {
   const char* name;
   void (*draw)(Pen&);
@@ -154,6 +166,8 @@ const Entry kIcons[] = {
     {"check", check},
     {"menu", menu},
     {"camera", camera},
+    {"steering-wheel", steeringWheel},
+    {"pedal", pedal},
 };
 }  // namespace
 
