@@ -57,10 +57,10 @@ bool checkPlayerInputOnly(const char* play) {
 }  // namespace
 
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
-  for (const char* play :
-       {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
-        "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
-        "assets/plays/timed-out-to-menu.yaml", "assets/plays/level-select-keys.yaml"}) {
+  for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
+                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
+                           "assets/plays/timed-out-to-menu.yaml",
+                           "assets/plays/level-select-keys.yaml", "assets/plays/pause.yaml"}) {
     ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
