@@ -14,9 +14,11 @@
 namespace {
 namespace fs = std::filesystem;
 
-const char* const kPlayerPlays[] = {"assets/plays/demo.yaml",    "assets/plays/level-1.yaml",
-                                    "assets/plays/level-2.yaml", "assets/plays/level-3.yaml",
-                                    "assets/plays/level-4.yaml", "assets/plays/serbest-tour.yaml"};
+const char* const kPlayerPlays[] = {
+    "assets/plays/demo.yaml",          "assets/plays/level-1.yaml",
+    "assets/plays/level-2.yaml",       "assets/plays/level-3.yaml",
+    "assets/plays/level-4.yaml",       "assets/plays/serbest-tour.yaml",
+    "assets/plays/rebind-level-1.yaml"};
 const char* const kBadPlays[] = {
     "assets/plays/level-1-drag.yaml",   "assets/plays/level-1-drop-retry.yaml",
     "assets/plays/level-2-dip.yaml",    "assets/plays/level-3-graze.yaml",
