@@ -188,7 +188,7 @@ def table(sections, labels):
         rows.append((f"`{name}` axis", keys_text, pad, said(name)))
     for name, (key, comment) in entries.items():
         if name in heads:
-            keys_text = f"hold {code(keys[heads[name]])}, then {code(key)}"
+            keys_text = f"`{names.get(keys[heads[name]], keys[heads[name]])}+{names.get(key, key)}`"
         else:
             keys_text = code(key)
         rows.append((f"`{name}`", keys_text, ", ".join(pad_of.get(name, [])), said(name)))

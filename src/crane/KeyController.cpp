@@ -59,7 +59,11 @@ void KeyController::onCreate() {
   const Input& input = Input::get();
   for (const Binding& b : bindings()) {
     Key& k = this->*b.member;
-    if (k == kUnset) k = input.layoutKey(b.name);
+    if (k == kUnset) {
+      k = input.layoutKey(b.name);
+    } else if (k != Key::None) {
+      if (Key mine = input.playerKey(b.name); mine != Key::None) k = mine;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "crane/Props.h"
 
 #include "crane/KeyController.h"
+#include "crane/SwayAssist.h"
 #include "platform/input.h"
 
 namespace {
@@ -36,6 +37,8 @@ void Props::bagla() {
   FixedJoint* weld = node().addComponent<FixedJoint>();
   weld->connectedBody = hookCraneR;
   weld_ = weld;
+  if (SwayAssist* assist = hookCraneR->node().getComponent<SwayAssist>())
+    assist->load = node().getComponent<RigidBody>();
   imageHook->setEnabled(false);
   butonac->setActive(false);
   lineHook_Bool = true;
@@ -45,6 +48,8 @@ void Props::bagla() {
 void Props::kes() {
   if (FixedJoint* weld = weld_.get()) scene().destroy(weld);
   weld_.reset();
+  if (SwayAssist* assist = hookCraneR ? hookCraneR->node().getComponent<SwayAssist>() : nullptr)
+    assist->load.reset();
   lineHook_Bool = false;
   LineHookOf();
   cargoCapture_Bool = true;

@@ -126,6 +126,9 @@ class Input {
   // The key the input layout (the bindings file's `keys:` section) gives a named binding, or
   // None when it names none.
   virtual Key layoutKey(std::string_view /*binding*/) const { return Key::None; }
+  // The key the player chose for a named binding on the controls screen, or None. It wins over
+  // a key the scene writes for that binding (a scene's None stays no key).
+  virtual Key playerKey(std::string_view /*binding*/) const { return Key::None; }
 
   enum class PointerLock { None, Locked, Confined };
   virtual void setPointerLock(PointerLock mode) = 0;

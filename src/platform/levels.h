@@ -10,6 +10,9 @@ struct LevelInfo {
   std::string scene;       // the build scene it plays in
   std::string unlockedBy;  // the level whose completion unlocks it; empty: always open
   bool listed = true;      // shown on the level-select screen
+  std::string title;       // the tile's heading; empty: the name
+  std::string task;        // one line under it: what the level asks
+  int stars = 0;           // the most stars it gives; 0: none (a free yard)
 };
 
 class Levels {

@@ -6,7 +6,11 @@
 #include "engine/ui/UiSystem.h"
 
 DesktopInput::DesktopInput(Game& game, const Bindings& b, InputRecorder* recorder)
-    : game_(game), recorder_(recorder), pad_(b), hotkeys_(b.hotkeys, game.labels()) {
+    : game_(game),
+      recorder_(recorder),
+      pad_(b),
+      hotkeys_(b.hotkeys, game.labels()),
+      controlsVersion_(game.controls().version()) {
   hotkeyPresses_.resize(b.hotkeys.size());
 }
 
@@ -147,6 +151,12 @@ void DesktopInput::releaseAll() {
 
 void DesktopInput::beginFrame(float dt) {
   Scene* s = game_.scene();
+  // Keys chosen on the controls screen: the buttons take their new hotkeys.
+  if (game_.controls().version() != controlsVersion_) {
+    controlsVersion_ = game_.controls().version();
+    hotkeys_ = HotkeyButtons(game_.controls().bindings().hotkeys, game_.labels());
+    hotkeyScene_ = nullptr;
+  }
   if (s != hotkeyScene_ || ++sinceRefresh_ >= 60) {
     hotkeys_.refresh(s);
     hotkeyScene_ = s;

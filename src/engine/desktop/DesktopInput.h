@@ -66,6 +66,7 @@ class DesktopInput : private GamepadInput::Listener, private MouseTouch::Sink {
   InputRecorder* recorder_;
   GamepadInput pad_;
   HotkeyButtons hotkeys_;
+  unsigned controlsVersion_ = 0;  // of the layout hotkeys_ was made from
   MouseTouch mouse_;
   static constexpr size_t N = static_cast<size_t>(Key::Count);
   std::bitset<N> keyboard_, pad_held_, given_;

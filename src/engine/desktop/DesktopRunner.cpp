@@ -58,7 +58,6 @@ class Runner : public DesktopWindow::Events {
   Runner(const DesktopOptions& o, std::ostream& err) : opt_(o), err_(err) {}
 
   int run() {
-    if (int s = loadBindings(); s != 0) return s;
     if (!openSurface()) return kInvalid;
     std::string error, note;
     if (!view_.init(DesktopView::kDefaultFont, error, note)) {
@@ -89,17 +88,6 @@ class Runner : public DesktopWindow::Events {
   }
 
  private:
-  int loadBindings() {
-    std::string file = opt_.assetsDir + "/bindings/default.yaml";
-    if (!fs::exists(file)) return 0;
-    LoadErrors errors;
-    if (!::loadBindings(file, bindings_, errors)) {
-      for (auto& e : errors) err_ << e.text() << "\n";
-      return kInvalid;
-    }
-    return 0;
-  }
-
   bool openSurface() {
     std::string why;
     if (opt_.offscreen) {
@@ -137,7 +125,7 @@ class Runner : public DesktopWindow::Events {
       view_.setQuality(RenderQuality::forLevel(game_->build(), level), now);
     };
     if (window_) game.linkOpener = openLink;
-    input_ = std::make_unique<DesktopInput>(game, bindings_, recorder_.get());
+    input_ = std::make_unique<DesktopInput>(game, game.controls().bindings(), recorder_.get());
     game.afterFrame = [this] { afterFrame(); };
     lastFrameAt_ = Clock::now();
   }
@@ -259,7 +247,8 @@ class Runner : public DesktopWindow::Events {
   void buildHelp() {
     static const std::vector<UiRenderer::Badge> none;
     static const KeyLabels noLabels;
-    help_.build(game_ ? game_->scene() : nullptr, bindings_,
+    static const Bindings noBindings;
+    help_.build(game_ ? game_->scene() : nullptr, game_ ? game_->controls().bindings() : noBindings,
                 input_ ? input_->hotkeys().badges() : none, game_ ? game_->labels() : noLabels);
   }
 
@@ -299,7 +288,6 @@ class Runner : public DesktopWindow::Events {
 
   const DesktopOptions& opt_;
   std::ostream& err_;
-  Bindings bindings_;
   // The drawing surface first: what draws is destroyed before it, while its context lives.
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<OffscreenContext> offscreen_;

@@ -7,8 +7,8 @@
 #include <iterator>
 
 namespace {
-// Basic Latin, Latin-1, Latin Extended-A (ı ş ğ İ ...), general punctuation, arrows.
-const unsigned kRanges[][2] = {{32, 95}, {160, 224}, {0x2010, 0x30}, {0x2190, 0x10}};
+// Basic Latin, Latin-1, Latin Extended-A (ı ş ğ İ ...), general punctuation, arrows, stars.
+const unsigned kRanges[][2] = {{32, 95}, {160, 224}, {0x2010, 0x30}, {0x2190, 0x10}, {0x2605, 2}};
 }  // namespace
 
 FontAtlas::~FontAtlas() {

@@ -20,7 +20,7 @@ struct KeyField {
 };
 
 // A component's key fields as lines, one per control in the fields' order: a chord member
-// `X..._A` / `X..._B` reads "hold <X_AB>, then <its key>", so a head with members needs no line
+// `X..._A` / `X..._B` reads "<X_AB>+<its key>" ("Ctrl+1"), so a head with members needs no line
 // of its own; every other key stands alone.
 std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
                                         const KeyLabels& labels) {
@@ -53,7 +53,7 @@ std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
     const Key head = fields[size_t(headOf[i])].key;
     if (head == Key::None) continue;
     out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
-                   "hold " + name(head) + ", then " + name(fields[i].key)});
+                   name(head) + "+" + name(fields[i].key)});
   }
   return out;
 }

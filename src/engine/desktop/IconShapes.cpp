@@ -129,6 +129,21 @@ void pedal(Pen& p) {
   for (float y : {-0.5f, -0.17f, 0.17f, 0.5f}) p.box(-0.6f, y - 0.08f, 0.6f, y + 0.08f);
 }
 
+void sound(Pen& p) {
+  p.box(-0.8f, -0.25f, -0.45f, 0.25f);  // the speaker's magnet
+  p.quad({-0.45f, -0.25f}, {-0.05f, -0.6f}, {-0.05f, 0.6f}, {-0.45f, 0.25f});  // its cone
+  p.arc({-0.05f, 0}, 0.3f, 0.42f, -kPi * 0.3f, kPi * 0.3f, 10);                // two waves
+  p.arc({-0.05f, 0}, 0.58f, 0.7f, -kPi * 0.3f, kPi * 0.3f, 12);
+}
+
+void music(Pen& p) {
+  p.disc({-0.4f, -0.5f}, 0.24f);  // two notes on one beam
+  p.disc({0.45f, -0.35f}, 0.24f);
+  p.box(-0.2f, -0.5f, -0.08f, 0.6f);
+  p.box(0.65f, -0.35f, 0.77f, 0.75f);
+  p.quad({-0.2f, 0.45f}, {0.77f, 0.6f}, {0.77f, 0.8f}, {-0.2f, 0.65f});
+}
+
 struct Entry {
   const char* name;
   void (*draw)(Pen&);
@@ -168,6 +183,8 @@ const Entry kIcons[] = {
     {"camera", camera},
     {"steering-wheel", steeringWheel},
     {"pedal", pedal},
+    {"sound", sound},
+    {"music", music},
 };
 }  // namespace
 

@@ -285,6 +285,17 @@ bool UiRenderer::frameOf(const Node& n, UiSystem& ui, Frame& f) const {
   return true;
 }
 
+// The toggle of an element that shows its state as a drawn switch (no checkmark of its own).
+const Toggle* UiRenderer::switchOf(const Node& n) {
+  const Toggle* t = n.getComponent<Toggle>();
+  return t && !t->checkmark && t->isActiveAndEnabled() ? t : nullptr;
+}
+
+// The part of a frame between two fractions of its width.
+UiRenderer::Frame UiRenderer::part(const Frame& f, float from, float to) {
+  return {f.at(from, 0), f.ax * (to - from), f.ay, f.w * (to - from), f.h};
+}
+
 void UiRenderer::drawNode(const Node& n, UiSystem& ui, const std::vector<Badge>& badges) {
   if (!n.activeInHierarchy() || n.getComponent<Canvas>()) return;
   Frame f;
@@ -300,24 +311,28 @@ void UiRenderer::drawNode(const Node& n, UiSystem& ui, const std::vector<Badge>&
       if (auto* img = dynamic_cast<Image*>(comp)) {
         fill = img->color;
         roundedRect(f, img->color, img->cornerRadius * ppu, img->fillAmount);
-        if (!img->icon.empty()) icon(img->icon, f, withAlpha(contrast(img->color), img->color.a));
+        // A switch drawn on the element takes its right part, the icon the left.
+        const Frame at = switchOf(n) ? part(f, 0, 0.45f) : f;
+        if (!img->icon.empty()) icon(img->icon, at, withAlpha(contrast(img->color), img->color.a));
       } else if (auto* txt = dynamic_cast<Text*>(comp)) {
         int align = txt->alignment == TextAlignment::Left     ? 0
                     : txt->alignment == TextAlignment::Center ? 1
                                                               : 2;
         frameText(f, txt->text, txt->fontSize * ppu, align, txt->color);
-      } else if (auto* tg = dynamic_cast<Toggle*>(comp); tg && !tg->checkmark) {
+      } else if (auto* tg = switchOf(n); tg && tg == comp) {
         // A switch shows the state of a toggle that has no checkmark of its own.
-        float tw = std::min(f.w * 0.6f, f.h * 0.9f), th = tw * 0.5f, r = th * 0.5f;
-        Frame track{f.at(0.5f, 0.5f) - f.ax / f.w * (tw * 0.5f) - f.ay / f.h * (th * 0.5f),
-                    f.ax / f.w * tw, f.ay / f.h * th, tw, th};
+        const Image* pic = n.getComponent<Image>();
+        const Frame sf = pic && !pic->icon.empty() ? part(f, 0.4f, 1) : f;
+        float tw = std::min(sf.w * 0.6f, sf.h * 0.9f), th = tw * 0.5f, r = th * 0.5f;
+        Frame track{sf.at(0.5f, 0.5f) - sf.ax / sf.w * (tw * 0.5f) - sf.ay / sf.h * (th * 0.5f),
+                    sf.ax / sf.w * tw, sf.ay / sf.h * th, tw, th};
         roundedRect(track, tg->isOn ? Color{0.2f, 0.72f, 0.35f, 1} : Color{0.45f, 0.47f, 0.5f, 1},
                     r);
         float kx = tg->isOn ? 1 - r / tw : r / tw;
         Vec2 kc = track.at(kx, 0.5f);
         float kr = r * 0.8f;
-        Frame knob{kc - f.ax / f.w * kr - f.ay / f.h * kr, f.ax / f.w * (2 * kr),
-                   f.ay / f.h * (2 * kr), 2 * kr, 2 * kr};
+        Frame knob{kc - sf.ax / sf.w * kr - sf.ay / sf.h * kr, sf.ax / sf.w * (2 * kr),
+                   sf.ay / sf.h * (2 * kr), 2 * kr, 2 * kr};
         roundedRect(knob, Color::white(), kr);
       } else if (auto* sl = dynamic_cast<Slider*>(comp); sl && !sl->handle) {
         float v = sl->normalizedValue(), th = std::max(f.h * 0.2f, 2.0f);

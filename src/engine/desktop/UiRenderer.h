@@ -18,6 +18,7 @@
 #include "engine/desktop/ShaderProgram.h"
 
 class Node;
+class Toggle;
 class Scene;
 class UiSystem;
 
@@ -70,6 +71,8 @@ class UiRenderer {
   };
 
   void drawNode(const Node& n, UiSystem& ui, const std::vector<Badge>& badges);
+  static const Toggle* switchOf(const Node& n);
+  static Frame part(const Frame& f, float from, float to);
   bool frameOf(const Node& n, UiSystem& ui, Frame& f) const;
   void roundedRect(const Frame& f, Color c, float radius, float fill = 1);
   void solidTri(Vec2 a, Vec2 b, Vec2 c, Color col);

@@ -115,20 +115,7 @@ class Reader {
     return true;
   }
 
-  // Why `k` may not be bound in `keys:` or `hotkeys:`, or "" when it may.
-  std::string taken(Key k) const {
-    if (k == Key::None) return "";
-    for (const ReservedKey& r : kReserved)
-      if (r.key == k) return "acts elsewhere (" + std::string(r.use) + ")";
-    for (const KeyAxis& a : out_.axes)
-      if (k == a.positive || k == a.negative || k == a.altPositive || k == a.altNegative)
-        return "drives the axis '" + a.name + "'";
-    for (const NamedKey& n : out_.keys)
-      if (n.key == k) return "is the key of '" + n.name + "' already";
-    for (const HotkeyBinding& h : out_.hotkeys)
-      if (h.key == k) return "is the hotkey of '" + h.element + "' already";
-    return "";
-  }
+  std::string taken(Key k) const { return keyTaken(out_, k, ""); }
 
   void axes(const YAML::Node& axes) {
     if (!axes.IsMap()) {
@@ -311,6 +298,20 @@ class Reader {
   YamlReader yaml_;
 };
 }  // namespace
+
+std::string keyTaken(const Bindings& b, Key k, std::string_view except) {
+  if (k == Key::None) return "";
+  for (const ReservedKey& r : kReserved)
+    if (r.key == k) return "acts elsewhere (" + std::string(r.use) + ")";
+  for (const KeyAxis& a : b.axes)
+    if (k == a.positive || k == a.negative || k == a.altPositive || k == a.altNegative)
+      return "drives the axis '" + a.name + "'";
+  for (const NamedKey& n : b.keys)
+    if (n.key == k && n.name != except) return "is the key of '" + n.name + "' already";
+  for (const HotkeyBinding& h : b.hotkeys)
+    if (h.key == k && h.element != except) return "is the hotkey of '" + h.element + "' already";
+  return "";
+}
 
 const char* padButtonName(PadButton b) {
   return b < PadButton::Count ? kButtonNames[size_t(b)] : "?";

@@ -8,6 +8,7 @@
 // The whole file is read and checked in every mode, windowed or not, so a mistake in a part only
 // a window uses still stops a headless run.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputState.h"
@@ -71,6 +72,10 @@ struct Bindings {
 };
 
 const char* padButtonName(PadButton b);
+
+// Why `k` may not be bound to another key binding or hotkey of `b`, or "" when it may: a key the
+// game acts on itself, a key of an axis, or the key of another action than `except`.
+std::string keyTaken(const Bindings& b, Key k, std::string_view except);
 
 // False with every problem of the file in `errors` (FILE:LINE:COLUMN).
 bool loadBindings(const std::string& file, Bindings& out, LoadErrors& errors);

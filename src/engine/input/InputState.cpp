@@ -32,6 +32,12 @@ Key InputState::layoutKey(std::string_view binding) const {
   return Key::None;
 }
 
+Key InputState::playerKey(std::string_view binding) const {
+  for (const NamedKey& k : playerKeys_)
+    if (k.name == binding) return k.key;
+  return Key::None;
+}
+
 void InputState::setKey(Key k, bool down) {
   if (k == Key::None || k >= Key::Count) return;
   raw_[static_cast<size_t>(k)] = down;

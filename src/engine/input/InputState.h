@@ -39,6 +39,8 @@ class InputState : public Input {
   void clearOverride(const std::string& name);
   void setAxes(std::vector<KeyAxis> axes);
   void setKeyLayout(std::vector<NamedKey> keys) { keyLayout_ = std::move(keys); }
+  // The keys the player chose, which win over keys a scene writes.
+  void setPlayerKeys(std::vector<NamedKey> keys) { playerKeys_ = std::move(keys); }
 
   // Called once per frame before any hook runs.
   void beginFrame(float unscaledDt);
@@ -49,6 +51,7 @@ class InputState : public Input {
   float axis(std::string_view name) const override;
   float axisRaw(std::string_view name) const override;
   Key layoutKey(std::string_view binding) const override;
+  Key playerKey(std::string_view binding) const override;
   void setPointerLock(PointerLock m) override { lock_ = m; }
   PointerLock pointerLock() const override { return lock_; }
   void setPointerVisible(bool v) override { visible_ = v; }
@@ -66,6 +69,7 @@ class InputState : public Input {
   std::bitset<N> pressedSinceFrame_;
   std::vector<KeyAxis> axes_;
   std::vector<NamedKey> keyLayout_;
+  std::vector<NamedKey> playerKeys_;
   std::vector<float> axisValues_;
   struct Override {
     std::string name;

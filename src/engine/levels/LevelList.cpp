@@ -9,6 +9,8 @@
 #include "engine/storage/AtomicFile.h"
 
 namespace {
+// The level-select tile draws a star each: more would not fit its width.
+constexpr int kMostStars = 5;
 
 bool readText(const std::string& file, const YAML::Node& n, const char* what, std::string& out,
               LoadErrors& errors) {
@@ -94,9 +96,22 @@ void readLevels(const YAML::Node& root, const std::string& file, const BuildSett
         if (readText(file, value, "unlocked_by", level.unlockedBy, errors)) unlock = value;
       } else if (key == "listed") {
         YamlReader(file, errors).readBool(value, "listed", level.listed);
+      } else if (key == "title") {
+        readText(file, value, "title", level.title, errors);
+      } else if (key == "task") {
+        readText(file, value, "task", level.task, errors);
+      } else if (key == "stars") {
+        if (YamlReader(file, errors).readInt(value, "stars", level.stars) &&
+            (level.stars < 0 || level.stars > kMostStars)) {
+          errors.push_back(yamlErrorAt(file, value,
+                                       "stars: 0 to " + std::to_string(kMostStars) + ", not " +
+                                           std::to_string(level.stars)));
+        }
       } else {
-        errors.push_back(yamlErrorAt(
-            file, it->first, "unknown level key '" + key + "' (name, scene, unlocked_by, listed)"));
+        errors.push_back(
+            yamlErrorAt(file, it->first,
+                        "unknown level key '" + key +
+                            "' (name, scene, unlocked_by, listed, title, task, stars)"));
       }
     }
     if (!entry["name"]) errors.push_back(yamlErrorAt(file, entry, "a level needs `name:`"));

@@ -76,14 +76,19 @@ void LevelSelectScreen::onCreate() {
 
     const Color textColor = unlocked ? Color::white() : lockedTextColor;
     const float h = cellSize.y;
-    label(*b, "Name", level.name, h * 0.22f, h * 0.22f, textColor);
-    label(*b, "Stars", "Stars: " + std::to_string(recordedStars(level.name)), -h * 0.05f, h * 0.14f,
+    label(*b, "Name", level.title.empty() ? level.name : level.title, h * 0.26f, h * 0.2f,
           textColor);
+    label(*b, "Task", level.task, h * 0.04f, h * 0.105f, textColor);
+    // Earned stars filled, the rest hollow; a level that gives none shows none.
+    std::string stars;
+    const int earned = std::min(recordedStars(level.name), level.stars);
+    for (int s = 0; s < level.stars; ++s) stars += s < earned ? "\u2605" : "\u2606";
+    label(*b, "Stars", stars, -h * 0.17f, h * 0.22f, unlocked ? starColor : textColor);
     label(*b, "Status",
           !unlocked   ? "Locked"
           : completed ? "Completed"
                       : "",
-          -h * 0.3f, h * 0.14f, textColor);
+          -h * 0.36f, h * 0.12f, textColor);
   }
 
   int first = -1;
@@ -142,6 +147,7 @@ void LevelSelectScreen::describe(TypeInfo<LevelSelectScreen>& t) {
   t.field("lockedColor", &LevelSelectScreen::lockedColor);
   t.field("lockedTextColor", &LevelSelectScreen::lockedTextColor);
   t.field("focusColor", &LevelSelectScreen::focusColor);
+  t.field("starColor", &LevelSelectScreen::starColor);
 }
 
 REGISTER_COMPONENT(LevelSelectScreen)

@@ -25,6 +25,7 @@ class LevelSelectScreen : public Behaviour {
   Color lockedColor{0.45f, 0.45f, 0.45f, 1};
   Color lockedTextColor{0.7f, 0.7f, 0.7f, 1};
   Color focusColor{1, 0.8f, 0.2f, 1};
+  Color starColor{1, 0.85f, 0.2f, 1};
 
   void onCreate() override;
   void onFrame() override;

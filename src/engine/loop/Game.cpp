@@ -59,12 +59,10 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
     startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   levels_ = std::make_unique<LevelService>(std::move(levels), dataDir_ + "/levels.txt");
   std::string bindingsFile = options_.assetsDir + "/bindings/default.yaml";
-  Bindings bindings;
   errors.clear();
   if (fs::exists(bindingsFile)) {
-    if (loadBindings(bindingsFile, bindings, errors)) {
-      input_.setAxes(bindings.axes);
-      input_.setKeyLayout(bindings.keys);
+    if (controls_.load(bindingsFile, dataDir_ + "/bindings.yaml", errors)) {
+      applyControls();
     } else {
       startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
     }
@@ -216,6 +214,27 @@ void Game::reloadScene() {
 std::string Game::activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
 
 int Game::activeSceneIndex() const { return scene_ ? build_.indexOf(scene_->name()) : -1; }
+
+void Game::applyControls() {
+  const Bindings& b = controls_.bindings();
+  input_.setAxes(b.axes);
+  input_.setKeyLayout(b.keys);
+  std::vector<NamedKey> mine;
+  for (const auto& [name, key] : controls_.player().keys) mine.push_back({name, key});
+  input_.setPlayerKeys(std::move(mine));
+}
+
+std::string Game::rebind(const std::string& action, Key k) {
+  std::string why = controls_.rebind(action, k);
+  if (why.empty()) applyControls();
+  return why;
+}
+
+bool Game::resetControls(std::string& why) {
+  if (!controls_.reset(why)) return false;
+  applyControls();
+  return true;
+}
 
 void Game::setTimeScale(float scale) { Time::timeScale = scale < 0 ? 0 : scale; }
 float Game::timeScale() const { return Time::timeScale; }

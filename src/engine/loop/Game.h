@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/input/ControlsLayout.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyLabels.h"
 #include "engine/loading/BuildSettings.h"
@@ -46,6 +47,12 @@ class Game : public App {
   const BuildSettings& build() const { return build_; }
   // What the controls do and what the keys are called (bindings/labels.yaml).
   const KeyLabels& labels() const { return labels_; }
+  // The keys in force: the shipped layout with the player's choices.
+  const ControlsLayout& controls() const { return controls_; }
+  // The controls screen's changes, saved at once and in force from the next scene: "" when
+  // done, else why not (ControlsLayout).
+  std::string rebind(const std::string& action, Key k);
+  bool resetControls(std::string& why);
   SceneLoader& loader() { return *loader_; }
   std::mt19937& rng() { return rng_; }
   const std::string& dataDir() const { return dataDir_; }
@@ -79,6 +86,7 @@ class Game : public App {
   void applyPendingLoad();
   // The preset the player chose last time, kept in the settings store.
   void restoreQuality();
+  void applyControls();
 
   Options options_;
   std::string dataDir_;
@@ -90,6 +98,7 @@ class Game : public App {
   std::string sceneSource_;  // what loaded the active scene (for reload)
   InputState input_;
   KeyLabels labels_;
+  ControlsLayout controls_;
   std::mt19937 rng_;
   double accumulator_ = 0;
   long frames_ = 0;

@@ -50,11 +50,11 @@ TEST_F(HelpOverlayTest, ListsTheSceneBindingsAsTheyAreNow) {
   // Fields the labels table does not know read as words.
   const auto* keys = section(help, "Keys");
   ASSERT_NE(keys, nullptr);
-  EXPECT_EQ(keysOf(*keys, "lift up"), "hold O, then P");
-  EXPECT_EQ(keysOf(*keys, "lift down"), "hold O, then L");
+  EXPECT_EQ(keysOf(*keys, "lift up"), "O+P");
+  EXPECT_EQ(keysOf(*keys, "lift down"), "O+L");
   EXPECT_EQ(keysOf(*keys, "horn"), "H");
   EXPECT_EQ(keys->lines.size(), 3u) << "a chord's head has no line of its own";
-  EXPECT_EQ(keysOf(*section(help, "Axes"), "drive forward / back"), "W / S, Up / Down");
+  EXPECT_EQ(keysOf(*section(help, "Axes"), "drive forward / back"), "W / S, ↑ / ↓");
   EXPECT_EQ(keysOf(*section(help, "Gamepad"), "O + P"), "A");
   EXPECT_EQ(keysOf(*section(help, "Window"), "this help"), "F1");
 
@@ -82,8 +82,8 @@ TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
   for (const auto& s : help.sections())
     if (s.title == "Keys") keys = &s;
   ASSERT_NE(keys, nullptr);
-  EXPECT_EQ(keysOf(*keys, "pay out the rope, the hook goes down"), "hold Period, then Slash");
-  EXPECT_EQ(keysOf(*keys, "haul in the rope, the hook comes up"), "hold Period, then Comma");
+  EXPECT_EQ(keysOf(*keys, "pay out the rope, the hook goes down"), ".+/");
+  EXPECT_EQ(keysOf(*keys, "haul in the rope, the hook comes up"), ".+,");
   EXPECT_EQ(keysOf(*keys, "raise the boom"), "I");
   for (const char* title : {"Axes", "On-screen buttons", "Gamepad"})
     ASSERT_NE(section(help, title), nullptr) << title;
@@ -141,5 +141,5 @@ TEST_F(HelpOverlayTest, KeyNamesComeFromTheLabelsTable) {
   std::string keysOfHook;
   for (const auto& s : help.sections())
     if (s.title == "Keys") keysOfHook = keysOf(s, "pay out the rope, the hook goes down");
-  EXPECT_EQ(keysOfHook, "hold <P>, then Slash");
+  EXPECT_EQ(keysOfHook, "<P>+/");
 }

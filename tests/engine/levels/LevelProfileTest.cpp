@@ -91,9 +91,15 @@ TEST(LevelListTest, ReadsTheLevelsInOrder) {
       parseLevelList("levels:\n"
                      "  - {name: Level Select, scene: Level Selects}\n"
                      "  - {name: \"1\", scene: one}\n"
-                     "  - {name: \"2\", scene: two, unlocked_by: \"1\", listed: false}\n",
+                     "  - {name: \"2\", scene: two, unlocked_by: \"1\", listed: false}\n"
+                     "  - {name: \"3\", scene: three, title: Beam, task: Lay it down, stars: 3}\n",
                      "levels.yaml", levels, errors));
-  ASSERT_EQ(levels.size(), 3u);
+  ASSERT_EQ(levels.size(), 4u);
+  EXPECT_EQ(levels[3].title, "Beam");
+  EXPECT_EQ(levels[3].task, "Lay it down");
+  EXPECT_EQ(levels[3].stars, 3);
+  EXPECT_EQ(levels[1].stars, 0);
+  EXPECT_TRUE(levels[1].title.empty());
   EXPECT_TRUE(levels[1].listed);
   EXPECT_FALSE(levels[2].listed);
   EXPECT_EQ(levels[0].name, "Level Select");
@@ -110,7 +116,10 @@ TEST(LevelListTest, ReportsEachProblemWhereItIs) {
   } cases[] = {
       {"levels:\n  - {name: a, scene: s}\n  - {name: a, scene: t}\n", ":3:", "second level"},
       {"levels:\n  - {name: a}\n", ":2:", "needs `scene:`"},
-      {"levels:\n  - {name: a, scene: s, stars: 3}\n", ":2:", "unknown level key 'stars'"},
+      {"levels:\n  - {name: a, scene: s, star: 3}\n", ":2:", "unknown level key 'star'"},
+      {"levels:\n  - {name: a, scene: s, stars: 6}\n", ":2:", "stars: 0 to 5, not 6"},
+      {"levels:\n  - {name: a, scene: s, stars: -1}\n", ":2:", "stars: 0 to 5, not -1"},
+      {"levels:\n  - {name: a, scene: s, stars: many}\n", ":2:", "stars"},
       {"levels:\n  - {name: a, scene: s, unlocked_by: b}\n", ":2:", "no level named \"b\""},
       {"levels:\n  - {name: a, scene: s, unlocked_by: a}\n", ":2:", "cannot unlock itself"},
       {"levels:\n  - {name: \"\", scene: s}\n", ":2:", "non-empty text"},
@@ -122,7 +131,7 @@ TEST(LevelListTest, ReportsEachProblemWhereItIs) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<LevelInfo> levels = {{"kept", "kept", "", true}};
+    std::vector<LevelInfo> levels = {{"kept", "kept", "", true, "", "", 0}};
     LoadErrors errors;
     EXPECT_FALSE(parseLevelList(c.text, "levels.yaml", levels, errors));
     ASSERT_FALSE(errors.empty());

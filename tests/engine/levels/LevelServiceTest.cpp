@@ -82,10 +82,13 @@ TEST_F(LevelServiceTest, TheSelectScreenShowsProgressAndLoadsOnlyOpenLevels) {
   frames(1);
   EXPECT_EQ(game_->scene()->find("Canvas/Levels/Level Select"), nullptr) << "not its own button";
   EXPECT_EQ(game_->scene()->find("Canvas/Levels/test-goal"), nullptr) << "listed: false";
-  EXPECT_EQ(text("Canvas/Levels/1/Name"), "1");
-  EXPECT_EQ(text("Canvas/Levels/1/Stars"), "Stars: 2");
+  EXPECT_EQ(text("Canvas/Levels/1/Name"), "1 · Loading dock");
+  EXPECT_EQ(text("Canvas/Levels/1/Task"), "One crate onto the dock");
+  EXPECT_EQ(text("Canvas/Levels/1/Stars"), "★★☆");
   EXPECT_EQ(text("Canvas/Levels/1/Status"), "Completed");
-  EXPECT_EQ(text("Canvas/Levels/2/Stars"), "Stars: 0");
+  EXPECT_EQ(text("Canvas/Levels/2/Stars"), "☆☆☆");
+  EXPECT_EQ(text("Canvas/Levels/serbest/Name"), "Free yard");
+  EXPECT_EQ(text("Canvas/Levels/serbest/Stars"), "") << "the free yard gives no stars";
   EXPECT_EQ(text("Canvas/Levels/2/Status"), "");
   EXPECT_EQ(text("Canvas/Levels/3/Status"), "Locked");
   auto* screen = game_->scene()->find("Canvas/Levels")->getComponent<LevelSelectScreen>();

@@ -508,9 +508,9 @@ TEST_F(ProgramDataFileTest, ABrokenBuildListIsReportedAloneAtItsLine) {
 
 TEST_F(ProgramDataFileTest, ALevelWithoutItsSceneIsReportedAtItsLine) {
   std::string levels = sourceText("levels.yaml");
-  const std::string from = "scene: serbest}";
+  const std::string from = "scene: serbest,";
   ASSERT_NE(levels.find(from), std::string::npos);
-  levels.replace(levels.find(from), from.size(), "scene: serbst}");
+  levels.replace(levels.find(from), from.size(), "scene: serbst,");
   copyGame({{"levels.yaml", levels}});
   std::string out;
   EXPECT_EQ(run(kPlay, out), 2) << out;
