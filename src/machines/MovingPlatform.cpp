@@ -24,8 +24,13 @@ void MovingPlatform::setDestination(Node* marker) {
 void MovingPlatform::onPhysicsStep() {
   if (stuck_ || !platform || !destination) return;
   const float step = platformSpeed * Time::fixedDeltaTime();
-  const Vec3 at = platform->node().position();
-  if (isMoved) platform->movePosition(at + direction * step);
+  Vec3 at = platform->node().position();
+  // Arrival is judged where this step's move puts the deck: judged from where it was, the move
+  // that reached the marker carries it one step past, a step off, where it waits for good.
+  if (isMoved) {
+    at += direction * step;
+    platform->movePosition(at);
+  }
   if ((destination->position() - at).length() < step) {
     isMoved = false;
     timerDown -= Time::fixedDeltaTime();

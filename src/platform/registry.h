@@ -58,8 +58,8 @@ struct FieldDesc {
   bool isOptional = false;
   bool hasRange = false;
   float rangeMin = 0, rangeMax = 0;
-  size_t minCount = 0;                       // Array: the fewest items a file may give
-  std::vector<std::string> enumNames;        // Enum: names by value 0, 1, 2 ...
+  size_t minCount = 0;                 // Array: the fewest items a file may give
+  std::vector<std::string> enumNames;  // Enum: names by value 0, 1, 2 ...
   // Float: a rule the value must keep beyond its range, and the words that say it when it fails.
   bool (*accepts)(float) = nullptr;
   std::string acceptsText;
