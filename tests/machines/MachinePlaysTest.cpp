@@ -5,7 +5,8 @@
 #include "RunProgram.h"
 
 TEST(MachinePlaysTest, EveryMachinePlayHolds) {
-  for (const char* play : {"assets/plays/forklift-lift.yaml"}) {
+  for (const char* play : {"assets/plays/forklift-lift.yaml", "assets/plays/machine-joints.yaml",
+                           "assets/plays/platform-ride.yaml"}) {
     SCOPED_TRACE(play);
     const ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << r.output;
