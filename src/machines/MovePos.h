@@ -45,4 +45,6 @@ void MovePos::describeAs(TypeInfo<T>& t) {
   t.method("birincikoluzaltbutondur", &MovePos::birincikoluzaltbutondur);
   t.method("birincikolkisaltbuton", &MovePos::birincikolkisaltbuton);
   t.method("birincikolkisaltbutondur", &MovePos::birincikolkisaltbutondur);
+  t.method("birincikoluzalt", &MovePos::birincikoluzalt);
+  t.method("birincikolkisalt", &MovePos::birincikolkisalt);
 }

@@ -22,6 +22,7 @@ void Rotate90Degrees::onBeginDrag(const PointerEvent& e) {
 }
 
 void Rotate90Degrees::Rotate() {
+  if (!targetObject || targetAngle == 0) return;  // called from outside with nothing pending
   Node& t = *targetObject;
   if (targetAngle > 0) {
     t.rotateAround(t.position(), Vec3::up(), -rotationAmount);
@@ -91,6 +92,7 @@ void Rotate90Degrees::describe(TypeInfo<Rotate90Degrees>& t) {
   t.field("rotationAmount", &Rotate90Degrees::rotationAmount)
       .unit("deg/frame")
       .accepts(&Rotate90Degrees::dividesQuarterTurn, "must be above 0 and divide 90");
+  t.method("Rotate", &Rotate90Degrees::Rotate);
 }
 
 REGISTER_COMPONENT(Rotate90Degrees)

@@ -36,8 +36,8 @@ class Rotate90Degrees : public Behaviour {
   // A step that divides a quarter turn lands on 0; any other swings about it for ever.
   static bool dividesQuarterTurn(float step);
 
-  static void describe(TypeInfo<Rotate90Degrees>& t);
-
- private:
+  // One frame's turn step toward the pending angle.
   void Rotate();
+
+  static void describe(TypeInfo<Rotate90Degrees>& t);
 };

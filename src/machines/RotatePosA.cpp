@@ -41,6 +41,8 @@ void RotatePosA::describe(TypeInfo<RotatePosA>& t) {
   t.method("ucacbutondur", &RotatePosA::ucacbutondur);
   t.method("uckapatbuton", &RotatePosA::uckapatbuton);
   t.method("uckapatbutondur", &RotatePosA::uckapatbutondur);
+  t.method("ucacma", &RotatePosA::ucacma);
+  t.method("uckapatma", &RotatePosA::uckapatma);
 }
 
 REGISTER_COMPONENT(RotatePosA)

@@ -30,11 +30,6 @@ bool RotatePosB::plateStep(float sign) {
   return true;
 }
 
-bool RotatePosB::anakolkaldir() { return armStep(1); }
-bool RotatePosB::anakolindir() { return armStep(-1); }
-bool RotatePosB::onkovakaldir() { return plateStep(1); }
-bool RotatePosB::onkovaindir() { return plateStep(-1); }
-
 void RotatePosB::onFrame() {
   // A part destroyed while running leaves the joint still, not a dangling write.
   if (!arm || !plate || !Det) return;
@@ -47,10 +42,10 @@ void RotatePosB::onFrame() {
   const Input& in = Input::get();
   auto held = [&in](Key k) { return in.held(k); };
   // Exclusive: the back chord is tried only when the forward one did not move.
-  if (!(chordHeld(held, KeyAB1, KeyFOR1) && anakolkaldir()) && chordHeld(held, KeyAB1, KeyBAK1))
-    anakolindir();
-  if (!(chordHeld(held, KeyAB2, KeyFOR2) && onkovakaldir()) && chordHeld(held, KeyAB2, KeyBAK2))
-    onkovaindir();
+  if (!(chordHeld(held, KeyAB1, KeyFOR1) && armStep(1)) && chordHeld(held, KeyAB1, KeyBAK1))
+    armStep(-1);
+  if (!(chordHeld(held, KeyAB2, KeyFOR2) && plateStep(1)) && chordHeld(held, KeyAB2, KeyBAK2))
+    plateStep(-1);
   arm->setLocalEuler(armRot);
   plate->setLocalEuler(plateRot);
   Det->setLocalEuler(DetRot);
@@ -87,6 +82,10 @@ void RotatePosB::describe(TypeInfo<RotatePosB>& t) {
   t.method("onkovakaldirbutondur", &RotatePosB::onkovakaldirbutondur);
   t.method("onkovaindirbuton", &RotatePosB::onkovaindirbuton);
   t.method("onkovaindirbutondur", &RotatePosB::onkovaindirbutondur);
+  t.method("anakolkaldir", &RotatePosB::anakolkaldir);
+  t.method("anakolindir", &RotatePosB::anakolindir);
+  t.method("onkovakaldir", &RotatePosB::onkovakaldir);
+  t.method("onkovaindir", &RotatePosB::onkovaindir);
 }
 
 REGISTER_COMPONENT(RotatePosB)

@@ -32,15 +32,16 @@ class RotatePosB : public Behaviour {
   void onkovaindirbuton() { onkolindir = true; }
   void onkovaindirbutondur() { onkolindir = false; }
 
-  // The gated steps; each says whether it moved.
-  bool anakolkaldir();
-  bool anakolindir();
-  bool onkovakaldir();
-  bool onkovaindir();
+  // The gated steps (a refused one changes nothing).
+  void anakolkaldir() { armStep(1); }
+  void anakolindir() { armStep(-1); }
+  void onkovakaldir() { plateStep(1); }
+  void onkovaindir() { plateStep(-1); }
 
   static void describe(TypeInfo<RotatePosB>& t);
 
  private:
+  // Each says whether it moved.
   bool armStep(float sign);
   bool plateStep(float sign);
 };
