@@ -4,6 +4,8 @@
 // component passes the rate already multiplied by the frame time (or the physics step).
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Mathf.h"
 #include "core/Vec3.h"
@@ -13,6 +15,8 @@ namespace joints {
 
 // Axis selectors as scenes give them; any other value turns nothing.
 enum class RotAxis { XAxis = 0, YAxis = 1, ZAxis = 2 };
+// Their names as scene files spell them, by value.
+inline const std::vector<std::string> kRotAxisNames = {"XAxis", "YAxis", "ZAxis"};
 
 // The stored angle the selector names, or null for a selector outside 0...2.
 inline float* axisAngle(Vec3& angles, int axis) {
@@ -50,6 +54,12 @@ inline void turnStep(Node& part, Vec3& stored, int axis, float delta, float minV
 inline float startAngle(float reported, float minValue, float maxValue) {
   const auto inside = [&](float a) { return a >= minValue && a <= maxValue; };
   return !inside(reported) && inside(reported - 360) ? reported - 360 : reported;
+}
+
+// The same for limits a scene may give in either order (gated joints order them each frame).
+inline float gatedStartAngle(float reported, float limitA, float limitB) {
+  return limitA <= limitB ? startAngle(reported, limitA, limitB)
+                          : startAngle(reported, limitB, limitA);
 }
 
 // Straight slide of the part's local position toward `end`, landing on it exactly.

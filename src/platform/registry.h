@@ -58,8 +58,11 @@ struct FieldDesc {
   bool isOptional = false;
   bool hasRange = false;
   float rangeMin = 0, rangeMax = 0;
-  size_t minCount = 0;                       // Array: the fewest items a file may give
-  std::vector<std::string> enumNames;        // Enum: names by value 0, 1, 2 ...
+  size_t minCount = 0;                 // Array: the fewest items a file may give
+  std::vector<std::string> enumNames;  // Enum: names by value 0, 1, 2 ...
+  // Float: a rule the value must keep beyond its range, and the words that say it when it fails.
+  bool (*accepts)(float) = nullptr;
+  std::string acceptsText;
   const std::type_info* refType = nullptr;   // ComponentRef: the referenced type
   std::function<void*(Component&)> address;  // storage, for every kind but Property
   // ComponentRef
@@ -259,6 +262,13 @@ class TypeInfo {
       if (f_.element) f_.element->isOptional = true;
       return *this;
     }
+    // A float the loader refuses unless `rule` holds: "must divide 90" is said as the reason.
+    FieldBuilder& accepts(bool (*rule)(float), std::string reason) {
+      f_.accepts = rule;
+      f_.acceptsText = std::move(reason);
+      return *this;
+    }
+    // Names by value 0, 1, 2 ...; a scene may also give the number itself.
     FieldBuilder& enumNames(std::vector<std::string> names) {
       f_.enumNames = names;
       if (f_.element) f_.element->enumNames = std::move(names);

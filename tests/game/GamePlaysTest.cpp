@@ -15,15 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kPlayerPlays[] = {
-    "assets/plays/demo.yaml",          "assets/plays/level-1.yaml",
-    "assets/plays/level-2.yaml",       "assets/plays/level-3.yaml",
-    "assets/plays/level-4.yaml",       "assets/plays/serbest-tour.yaml",
-    "assets/plays/rebind-level-1.yaml"};
+    "assets/plays/demo.yaml",           "assets/plays/level-1.yaml",
+    "assets/plays/level-2.yaml",        "assets/plays/level-3.yaml",
+    "assets/plays/level-4.yaml",        "assets/plays/serbest-tour.yaml",
+    "assets/plays/rebind-level-1.yaml", "assets/plays/showroom.yaml",
+    "assets/plays/level-5.yaml"};
 const char* const kBadPlays[] = {
     "assets/plays/level-1-drag.yaml",   "assets/plays/level-1-drop-retry.yaml",
     "assets/plays/level-2-dip.yaml",    "assets/plays/level-3-graze.yaml",
     "assets/plays/level-4-across.yaml", "assets/plays/yard-edge.yaml",
-    "assets/plays/serbest-edge.yaml"};
+    "assets/plays/serbest-edge.yaml",   "assets/plays/level-5-push.yaml"};
 
 std::string readFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -59,10 +60,11 @@ bool checkPlayerInputOnly(const char* play) {
 }  // namespace
 
 TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
-  for (const char* play : {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
-                           "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
-                           "assets/plays/timed-out-to-menu.yaml",
-                           "assets/plays/level-select-keys.yaml", "assets/plays/pause.yaml"}) {
+  for (const char* play :
+       {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
+        "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
+        "assets/plays/timed-out-to-menu.yaml", "assets/plays/level-select-keys.yaml",
+        "assets/plays/pause.yaml", "assets/plays/level-5-timed.yaml"}) {
     ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }

@@ -1,6 +1,7 @@
 #include "engine/loading/SceneLoaderParser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -453,6 +454,10 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
     case FieldKind::Float: {
       float x;
       if (!yaml_.readFloat(v, ctx, x) || !inRange(x)) return false;
+      if (f.accepts && !f.accepts(x)) {
+        error(v, ctx + ": " + number(x) + " " + f.acceptsText);
+        return false;
+      }
       out.plain = x;
       return true;
     }
@@ -504,6 +509,19 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
           }
       std::string names;
       for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
+      // The value's number stands for its name, within the names' count.
+      if (v.IsScalar() && !v.Scalar().empty() &&
+          (std::isdigit(static_cast<unsigned char>(v.Scalar()[0])) || v.Scalar()[0] == '-')) {
+        int i;
+        if (!yaml_.readInt(v, ctx, i)) return false;
+        if (i >= 0 && static_cast<size_t>(i) < f.enumNames.size()) {
+          out.plain = i;
+          return true;
+        }
+        error(v, ctx + ": " + std::to_string(i) + " is outside 0.." +
+                     std::to_string(f.enumNames.size() - 1) + " (" + names + ")");
+        return false;
+      }
       error(v, ctx + ": unknown value " + yamlShown(v) + " (one of " + names + ")");
       return false;
     }

@@ -1,0 +1,3 @@
+#include "machines/moveposyeni.h"
+
+REGISTER_COMPONENT(moveposyeni)
