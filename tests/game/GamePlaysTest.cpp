@@ -64,7 +64,8 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
        {"assets/plays/delivery-cycle.yaml", "assets/plays/counted-zones.yaml",
         "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
         "assets/plays/timed-out-to-menu.yaml", "assets/plays/level-select-keys.yaml",
-        "assets/plays/pause.yaml", "assets/plays/level-5-timed.yaml"}) {
+        "assets/plays/pause.yaml", "assets/plays/level-5-timed.yaml",
+        "assets/plays/level-4-hitch-aid.yaml"}) {
     ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }
