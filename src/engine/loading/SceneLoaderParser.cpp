@@ -498,13 +498,14 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
       }
       if (v.IsScalar())
         for (size_t i = 0; i < f.enumNames.size(); ++i)
-          if (f.enumNames[i] == v.Scalar()) {
+          if (f.enumNames[i] == v.Scalar() || std::to_string(i) == v.Scalar()) {
             out.plain = static_cast<int>(i);
             return true;
           }
       std::string names;
       for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
-      error(v, ctx + ": unknown value " + yamlShown(v) + " (one of " + names + ")");
+      error(v, ctx + ": unknown value " + yamlShown(v) + " (one of " + names + ", or 0..." +
+                   std::to_string(f.enumNames.size() - 1) + ")");
       return false;
     }
     case FieldKind::NodeRef:
