@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/Log.h"
 #include "engine/GameFixture.h"
@@ -86,8 +87,8 @@ TEST_F(BackhoeArmTest, LatchesAndChordsAddUpInOneFrameAndTwoButtonsTurnArrow2Twi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rear_->myRotation_Arrow1 = rear_->myRotation_Arrow2 = {};
-    (rear_->*c.press1)();
-    if (c.press2) (rear_->*c.press2)();
+    std::invoke(c.press1, *rear_);
+    if (c.press2) std::invoke(c.press2, *rear_);
     hold(Key::LeftShift, c.chord);
     hold(Key::Up, c.chord);
     sound_->pitch = 1;
@@ -100,7 +101,7 @@ TEST_F(BackhoeArmTest, LatchesAndChordsAddUpInOneFrameAndTwoButtonsTurnArrow2Twi
     for (Release release :
          {&RearArron::kepcebiracdur, &RearArron::kepcekapatdur, &RearArron::bombirileriacdur,
           &RearArron::bombacdur, &RearArron::bombirgeriacdur, &RearArron::bombkokkapatdur})
-      (rear_->*release)();
+      std::invoke(release, *rear_);
     hold(Key::LeftShift, false);
     hold(Key::Up, false);
     frames(1, kDt);
@@ -160,7 +161,7 @@ TEST_F(BackhoeArmTest, StartAnglesOutsideTheLimitsJumpToTheNearerOneOnTheFirstSt
     SCOPED_TRACE(c.name);
     rear_->Arrow1->setLocalEuler({c.startX, 0, 0});
     rear_->onStart();
-    (rear_->*c.press)();
+    std::invoke(c.press, *rear_);
     frames(1, kDt);
     rear_->kepcebiracdur();
     rear_->kepcekapatdur();

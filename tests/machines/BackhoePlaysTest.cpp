@@ -4,8 +4,8 @@
 #include "RunProgram.h"
 
 TEST(BackhoePlaysTest, EveryBackhoePlayHolds) {
-  for (const char* play : {"assets/plays/backhoe-arm.yaml", "assets/plays/level-6.yaml",
-                           "assets/plays/level-6-bulldoze.yaml"}) {
+  // The level's own plays run with the other levels' (tests/game/GamePlaysTest.cpp).
+  for (const char* play : {"assets/plays/backhoe-arm.yaml"}) {
     SCOPED_TRACE(play);
     const ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << r.output;
