@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/Mathf.h"
 #include "core/Vec3.h"
 #include "platform/scene.h"
@@ -96,6 +97,15 @@ inline void pistonPair(Node* end1, Node* end2) {
   if (!end1 || !end2) return;
   end1->lookAt(end2->position(), end1->up());
   end2->lookAt(end1->position(), end2->up());
+}
+
+// A selector outside 0...2 turns nothing (the step still rewrites the rotation); the first such
+// step says so once in the log, so a scene or play that set it is found without a flood.
+inline void warnBadAxis(int axis, bool& warned, const Node& owner, const char* field) {
+  if ((axis >= 0 && axis <= 2) || warned) return;
+  warned = true;
+  Log::warning(owner.path() + ": " + field + " is " + std::to_string(axis) +
+               ", not XAxis, YAxis or ZAxis (0...2): the joint does not turn");
 }
 
 }  // namespace joints

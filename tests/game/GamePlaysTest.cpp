@@ -19,12 +19,13 @@ const char* const kPlayerPlays[] = {
     "assets/plays/level-2.yaml",        "assets/plays/level-3.yaml",
     "assets/plays/level-4.yaml",        "assets/plays/serbest-tour.yaml",
     "assets/plays/rebind-level-1.yaml", "assets/plays/showroom.yaml",
-    "assets/plays/level-5.yaml"};
+    "assets/plays/level-5.yaml",        "assets/plays/level-6.yaml"};
 const char* const kBadPlays[] = {
-    "assets/plays/level-1-drag.yaml",   "assets/plays/level-1-drop-retry.yaml",
-    "assets/plays/level-2-dip.yaml",    "assets/plays/level-3-graze.yaml",
-    "assets/plays/level-4-across.yaml", "assets/plays/yard-edge.yaml",
-    "assets/plays/serbest-edge.yaml",   "assets/plays/level-5-push.yaml"};
+    "assets/plays/level-1-drag.yaml",    "assets/plays/level-1-drop-retry.yaml",
+    "assets/plays/level-2-dip.yaml",     "assets/plays/level-3-graze.yaml",
+    "assets/plays/level-4-across.yaml",  "assets/plays/yard-edge.yaml",
+    "assets/plays/serbest-edge.yaml",    "assets/plays/level-5-push.yaml",
+    "assets/plays/level-6-bulldoze.yaml"};
 
 std::string readFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

@@ -21,8 +21,10 @@ struct KeyField {
 
 // A component's key fields as lines, one per control in the fields' order: a chord member
 // `X..._A` / `X..._B` reads "<X_AB>+<its key>" ("Ctrl+1"), so a head with members needs no line
-// of its own; every other key stands alone.
-std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
+// of its own; so do `KeyFOR...` / `KeyBAK...` with their `KeyAB...` (the machines' chords). Every
+// other key stands alone. Words come from the labels, by "Type.field" before the field's name.
+std::vector<HelpOverlay::Line> keyLines(const std::string& typeName,
+                                        const std::vector<KeyField>& fields,
                                         const KeyLabels& labels) {
   auto name = [&](Key k) { return std::string(labels.key(k)); };
   // The head of each member (the longest `X_AB` whose stem it starts with), or -1.
@@ -30,6 +32,13 @@ std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
   std::vector<bool> isHead(fields.size(), false);
   for (size_t j = 0; j < fields.size(); ++j) {
     const std::string& n = fields[j].name;
+    if (n.rfind("KeyFOR", 0) == 0 || n.rfind("KeyBAK", 0) == 0) {
+      const std::string head = "KeyAB" + n.substr(6);
+      for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == head) headOf[j] = static_cast<int>(i);
+      if (headOf[j] >= 0) isHead[size_t(headOf[j])] = true;
+      continue;
+    }
     if (endsWith(n, "_AB") || !(endsWith(n, "_A") || endsWith(n, "_B"))) continue;
     size_t best = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -44,7 +53,8 @@ std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
   std::vector<HelpOverlay::Line> out;
   for (size_t i = 0; i < fields.size(); ++i) {
     const std::string& n = fields[i].name;
-    const std::string& text = labels.action(n);
+    const std::string& typed = labels.action(typeName + "." + n);
+    const std::string& text = typed.empty() ? labels.action(n) : typed;
     if (isHead[i] || fields[i].key == Key::None) continue;
     if (headOf[i] < 0) {
       out.push_back({text.empty() ? HelpOverlay::words(n) : text, name(fields[i].key)});
@@ -52,8 +62,10 @@ std::vector<HelpOverlay::Line> keyLines(const std::vector<KeyField>& fields,
     }
     const Key head = fields[size_t(headOf[i])].key;
     if (head == Key::None) continue;
-    out.push_back({text.empty() ? HelpOverlay::words(n.substr(0, n.size() - 2)) : text,
-                   name(head) + "+" + name(fields[i].key)});
+    const bool machine = n.rfind("Key", 0) == 0;
+    out.push_back(
+        {text.empty() ? HelpOverlay::words(machine ? n : n.substr(0, n.size() - 2)) : text,
+         name(head) + "+" + name(fields[i].key)});
   }
   return out;
 }
@@ -134,7 +146,7 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings,
             fields.push_back({f.name, k});
           }
         if (fields.empty()) continue;
-        sections_.push_back({node.name(), keyLines(fields, labels)});
+        sections_.push_back({node.name(), keyLines(t->name, fields, labels)});
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/loading/YamlFile.h"
+#include "platform/registry.h"
 
 namespace {
 const std::string kNone;
@@ -26,6 +27,16 @@ std::vector<Named> bindingNames(const std::string& file) {
       if (it->first.IsScalar()) out.push_back({it->first.Scalar(), it->first});
   }
   return out;
+}
+
+// "Type.field": a key field of a registered component, which scenes set themselves (a machine's
+// chords); the F1 help says what it does from here.
+bool isComponentKey(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) return false;
+  const TypeDesc* t = TypeRegistry::get().find(std::string_view(name).substr(0, dot));
+  const FieldDesc* f = t ? t->findField(std::string_view(name).substr(dot + 1)) : nullptr;
+  return f && f->kind == FieldKind::Key;
 }
 
 // A map section of scalar names to non-empty scalar texts; each entry goes to `put`.
@@ -84,10 +95,11 @@ bool KeyLabels::load(const std::string& file, const std::string& bindingsFile, L
   for (const Named& b : bindings) known.insert(b.name);
   std::unordered_map<std::string, std::string> actions;
   readTexts(file, root, "actions", errors, [&](const YAML::Node& k, const std::string& text) {
-    if (!known.count(k.Scalar()))
-      errors.push_back(yamlErrorAt(
-          file, k,
-          "actions: '" + k.Scalar() + "' is no axis, binding or hotkey of " + bindingsFile));
+    if (!known.count(k.Scalar()) && !isComponentKey(k.Scalar()))
+      errors.push_back(yamlErrorAt(file, k,
+                                   "actions: '" + k.Scalar() +
+                                       "' is no axis, binding or hotkey of " + bindingsFile +
+                                       ", nor a key field of a component (Type.field)"));
     else if (!actions.emplace(k.Scalar(), text).second)
       errors.push_back(yamlErrorAt(file, k, "actions: '" + k.Scalar() + "' twice"));
   });

@@ -503,7 +503,7 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
       }
       if (v.IsScalar())
         for (size_t i = 0; i < f.enumNames.size(); ++i)
-          if (f.enumNames[i] == v.Scalar()) {
+          if (f.enumNames[i] == v.Scalar() || std::to_string(i) == v.Scalar()) {
             out.plain = static_cast<int>(i);
             return true;
           }

@@ -100,6 +100,27 @@ TEST_F(HelpOverlayTest, ALevelsControlsSayWhatTheyDo) {
       EXPECT_TRUE(texts.count(l.action)) << s->title << ": " << l.action;
 }
 
+// The backhoe level's help: the machines' own chords (an enable key starting KeyAB with its
+// KeyFOR and KeyBAK keys) read "1+2", in the words the labels give each component's
+// field, and no line reads as a field's name.
+TEST_F(HelpOverlayTest, TheBackhoesChordsSayWhatTheyDo) {
+  LoadErrors errors;
+  ASSERT_TRUE(game_->loadSceneNow("6", errors)) << errors.front().text();
+  HelpOverlay help;
+  help.build(game_->scene(), Bindings{}, {}, game_->labels());
+  const auto* rear = section(help, "RearArm");
+  ASSERT_NE(rear, nullptr);
+  EXPECT_EQ(keysOf(*rear, "left stabiliser leg down"), "1+2");
+  EXPECT_EQ(keysOf(*rear, "raise the boom"), "Num7+Num8");
+  EXPECT_EQ(rear->lines.size(), 16u) << "a chord's enable key has no line of its own";
+  const auto* cab = section(help, "Cab");
+  ASSERT_NE(cab, nullptr);
+  EXPECT_EQ(keysOf(*cab, "open / close the left cab door"), "G");
+  for (const auto& s : help.sections())
+    for (const auto& l : s.lines)
+      EXPECT_EQ(l.action.rfind("key", 0), std::string::npos) << l.action;
+}
+
 TEST(HelpOverlayWordsTest, BindingNamesReadAsWords) {
   EXPECT_EQ(HelpOverlay::words("rotationCraneLeft"), "rotation crane left");
   EXPECT_EQ(HelpOverlay::words("uPTruckLift"), "u p truck lift");
