@@ -72,7 +72,7 @@ class Ads {
   virtual bool advertsOn() const = 0;
   virtual void setAdvertsOn(bool on) = 0;
 
-  // The build settings' unit ids ("ads.banner_unit", "ads.interstitial_unit").
+  // The build settings' unit ids ("ads.banner", "ads.interstitial").
   static std::string bannerUnitId();
   static std::string interstitialUnitId();
 

@@ -38,8 +38,8 @@ void NullAds::setAdvertsOn(bool on) {
   if (on) noOp("switching adverts on without a provider");
 }
 
-std::string Ads::bannerUnitId() { return App::get().buildSetting("ads.banner_unit"); }
-std::string Ads::interstitialUnitId() { return App::get().buildSetting("ads.interstitial_unit"); }
+std::string Ads::bannerUnitId() { return App::get().buildSetting("ads.banner"); }
+std::string Ads::interstitialUnitId() { return App::get().buildSetting("ads.interstitial"); }
 
 Ads& Ads::get() {
   static NullAds none;

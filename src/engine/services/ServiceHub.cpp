@@ -1,0 +1,50 @@
+#include "engine/services/ServiceHub.h"
+
+#include <filesystem>
+
+#include "engine/loading/YamlFile.h"
+#include "engine/services/HouseAds.h"
+#include "engine/services/NullAds.h"
+#include "engine/services/NullMessaging.h"
+#include "platform/push.h"
+
+namespace {
+std::string value(const BuildSettings& b, const std::string& key, const std::string& def) {
+  auto it = b.values.find(key);
+  return it == b.values.end() ? def : it->second;
+}
+}  // namespace
+
+ServiceHub::ServiceHub(const BuildSettings& build, const std::string& assetsDir, const std::string&,
+                       Settings& settings, LoadErrors& errors) {
+  if (value(build, "ads.provider", "house") == "house") {
+    HouseAds::Config config;
+    // Checked when the build settings were read.
+    double delay = config.loadDelay;
+    parseYamlNumber(value(build, "ads.load_delay", "1.5"), delay);
+    config.loadDelay = static_cast<float>(delay);
+    parseYamlBool(value(build, "ads.fail_loads", "false"), config.failLoads);
+    const std::string creatives = assetsDir + "/ads/house.yaml";
+    if (std::filesystem::exists(creatives))
+      HouseCreatives::load(creatives, config.creatives, errors);
+    house_ = std::make_unique<HouseAds>(std::move(config), settings);
+    Ads::set(house_.get());
+  } else {
+    otherAds_ = std::make_unique<NullAds>();
+    Ads::set(otherAds_.get());
+  }
+  messaging_ = std::make_unique<NullMessaging>();
+  Messaging::set(messaging_.get());
+}
+
+ServiceHub::~ServiceHub() {
+  if (&Ads::get() == house_.get() || &Ads::get() == otherAds_.get()) Ads::set(nullptr);
+  if (&Messaging::get() == messaging_.get()) Messaging::set(nullptr);
+}
+
+void ServiceHub::frame() {
+  if (house_) house_->frame();
+  if (serviceMessaging_) serviceMessaging_();
+}
+
+Messaging& ServiceHub::messaging() { return *messaging_; }
