@@ -7,3 +7,8 @@ TEST(ServicePlaysTest, AnInterstitialIsShownAndClosedByItsCloseButton) {
   ProgramRun r = runCranesim({"--headless", "--play", "assets/plays/interstitial.yaml"});
   EXPECT_EQ(r.status, 0) << r.output;
 }
+
+TEST(ServicePlaysTest, AMessageDroppedIntoTheInboxIsLoggedByTheMenu) {
+  ProgramRun r = runCranesim({"--headless", "--play", "assets/plays/push-inbox.yaml"});
+  EXPECT_EQ(r.status, 0) << r.output;
+}

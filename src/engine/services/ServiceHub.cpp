@@ -4,6 +4,7 @@
 
 #include "engine/loading/YamlFile.h"
 #include "engine/services/HouseAds.h"
+#include "engine/services/InboxMessaging.h"
 #include "engine/services/NullAds.h"
 #include "engine/services/NullMessaging.h"
 #include "platform/push.h"
@@ -15,8 +16,8 @@ std::string value(const BuildSettings& b, const std::string& key, const std::str
 }
 }  // namespace
 
-ServiceHub::ServiceHub(const BuildSettings& build, const std::string& assetsDir, const std::string&,
-                       Settings& settings, LoadErrors& errors) {
+ServiceHub::ServiceHub(const BuildSettings& build, const std::string& assetsDir,
+                       const std::string& dataDir, Settings& settings, LoadErrors& errors) {
   if (value(build, "ads.provider", "house") == "house") {
     HouseAds::Config config;
     // Checked when the build settings were read.
@@ -33,7 +34,20 @@ ServiceHub::ServiceHub(const BuildSettings& build, const std::string& assetsDir,
     otherAds_ = std::make_unique<NullAds>();
     Ads::set(otherAds_.get());
   }
-  messaging_ = std::make_unique<NullMessaging>();
+  const std::string push = value(build, "push.provider", "inbox");
+  MessagingProvider::Config config;
+  const std::string deps = value(build, "push.dependencies", "Available");
+  const auto& names = dependencyStatusNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == deps) config.dependencies = static_cast<DependencyStatus>(i);
+  parseYamlBool(value(build, "push.permission", "true"), config.permission);
+  if (push == "inbox") {
+    auto inbox = std::make_unique<InboxMessaging>(dataDir, config, settings);
+    serviceMessaging_ = [p = inbox.get()] { p->frame(); };
+    messaging_ = std::move(inbox);
+  } else {
+    messaging_ = std::make_unique<NullMessaging>();
+  }
   Messaging::set(messaging_.get());
 }
 
