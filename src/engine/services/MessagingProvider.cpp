@@ -1,5 +1,6 @@
 #include "engine/services/MessagingProvider.h"
 
+#include <filesystem>
 #include <random>
 
 #include "core/Log.h"
@@ -11,7 +12,10 @@ constexpr int kTokenHexDigits = 32;
 }  // namespace
 
 MessagingProvider::MessagingProvider(std::string dataDir, Config config, Settings& settings)
-    : dataDir_(std::move(dataDir)), config_(config), settings_(settings) {}
+    : dataDir_(std::move(dataDir)), config_(config), settings_(settings) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+}
 
 PushTask MessagingProvider::newTask() {
   return PushTask([this](std::function<void()> fn) { post(std::move(fn)); });
