@@ -1,5 +1,7 @@
 #include "services/NewBehaviourScript.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "core/Time.h"
 #include "platform/app.h"
@@ -12,9 +14,10 @@ constexpr float kScrollToEnd = 2147483648.0f;
 const std::string kSubscribeLabel = "SubscribeAsync";
 const std::string kPermissionLabel = "RequestPermissionAsync";
 // The log view: a panel on the right of the canvas, above the game's own interface.
-constexpr Vec2 kViewSize{560, 400};
-constexpr Vec2 kViewCentre{980, 400};
+constexpr Vec2 kViewSize{440, 400};
+constexpr Vec2 kViewCentre{1040, 400};
 constexpr float kViewFontSize = 16;
+constexpr float kLineSpacing = 1.2f;  // a line's height against the font size
 }  // namespace
 
 void NewBehaviourScript::onStart() {
@@ -152,7 +155,7 @@ void NewBehaviourScript::GUIDisplayLog() {
     back->color = {0, 0, 0, 0.7f};
     Node* label = scene().createNode("Label", view);
     auto* rect = label->addComponent<RectTransform>();
-    rect->size = {kViewSize.x - 20, kViewSize.y * 4};
+    rect->size = kViewSize - Vec2{20, 0};
     rect->pivot = {0.5f, 1};
     label->setLocalPosition({0, kViewSize.y / 2, 0});
     auto* text = label->addComponent<Text>();
@@ -168,12 +171,18 @@ void NewBehaviourScript::GUIDisplayLog() {
   Node* view = view_->find("View");
   auto* scroll = view ? view->getComponent<ScrollRect>() : nullptr;
   if (Text* t = label_->getComponent<Text>()) t->text = logText;
+  // The label as tall as its lines, so that its text starts at the view's top.
+  const auto lines = static_cast<float>(std::count(logText.begin(), logText.end(), '\n'));
+  auto* rect = label_->getComponent<RectTransform>();
+  rect->size.y = std::max(1.f, lines) * kViewFontSize * kLineSpacing;
   if (!scroll) return;
   // scrollViewVector.y counts down from the top in content units; past the end shows the end.
-  const float scrollable = label_->getComponent<RectTransform>()->size.y - kViewSize.y;
-  if (scrollViewVector.y >= kScrollToEnd) {
+  const float scrollable = rect->size.y - kViewSize.y;
+  if (scrollable <= 0) {
+    scroll->setVerticalNormalizedPosition(1);
+  } else if (scrollViewVector.y >= kScrollToEnd) {
     scroll->setVerticalNormalizedPosition(0);
-  } else if (scrollable > 0) {
+  } else {
     scroll->setVerticalNormalizedPosition(1 - scrollViewVector.y / scrollable);
   }
   // Where the player leaves it is kept for the next draw.

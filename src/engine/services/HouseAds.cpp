@@ -273,7 +273,7 @@ Node* HouseAds::drawBanner(const BannerState& b) {
   auto* img = n->addComponent<Image>();
   img->color = c.color;
   img->cornerRadius = 6;
-  addText(*root->scene().createNode("Text", n), c.text, size.y * 0.3f, kInk, size);
+  addText(*root->scene().createNode("Text", n), c.text, size.y * 0.27f, kInk, size);
   Node* badge = root->scene().createNode("Badge", n);
   badge->setLocalPosition({-size.x / 2 + 22, size.y / 2 - 14, 0});
   addText(*badge, "Ad", 16, kInk, {36, 22});
