@@ -158,6 +158,9 @@ TEST_F(MqttTest, APublishedMessageArrivesWithItsDataInOrder) {
   std::ifstream log(dir_ / "broker.log");
   const std::string brokerLog((std::istreambuf_iterator<char>(log)), {});
   EXPECT_NE(brokerLog.find(" as " + token + " "), std::string::npos) << brokerLog;
+  // Leaving on purpose is no lost connection.
+  provider_.reset();
+  EXPECT_FALSE(logged("mqtt: connection to the broker lost"));
 }
 
 TEST_F(MqttTest, ItReconnectsAndSubscribesAgainAfterTheBrokerRestarts) {

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "engine/GameFixture.h"
+#include "platform/ui.h"
 #include "services/FakeServices.h"
 #include "services/NewBehaviourScript.h"
 
@@ -163,5 +164,27 @@ TEST_F(MessagingComponent, TheBackKeyQuitsAndDestructionRemovesBothHandlers) {
   scene_->destroy(&script_->node());
   EXPECT_EQ(service_.calls.back(), "remove token handler");
   EXPECT_EQ(service_.calls[service_.calls.size() - 2], "remove message handler");
+}
+}  // namespace
+
+namespace {
+TEST_F(MessagingComponent, TheLogViewShowsTheBufferWhileItIsAskedForAndScrollsToTheNewest) {
+  listen();
+  for (int i = 0; i < 40; ++i) script_->DebugLog("line " + std::to_string(i));
+  script_->GUIDisplayLog();
+  Node* view = scene_->find("MessagingLog");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(scene_->find("MessagingLog/View/Label")->getComponent<Text>()->text, script_->logText);
+  EXPECT_EQ(
+      scene_->find("MessagingLog/View")->getComponent<ScrollRect>()->verticalNormalizedPosition,
+      0.f)
+      << "past the end: the newest lines";
+  for (int i = 0; i < 3; ++i) {
+    frames(1);
+    script_->GUIDisplayLog();
+  }
+  EXPECT_TRUE(view->activeSelf());
+  frames(2);
+  EXPECT_FALSE(view->activeSelf()) << "no longer asked for";
 }
 }  // namespace
