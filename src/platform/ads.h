@@ -1,5 +1,6 @@
 #pragma once
-// Implemented in engine/services/ (Ads.cpp: the null service, the house adverts, the switch).
+// Implemented in engine/services/ (NullAds.cpp: the null service and the installed one;
+// HouseAds.cpp: the house adverts, which hold the player's switch).
 // The advertising service as gameplay code sees it: banner views and interstitial adverts.
 #include <functional>
 #include <memory>

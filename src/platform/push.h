@@ -1,5 +1,5 @@
 #pragma once
-// Implemented in engine/services/ (Messaging.cpp: the null service; InboxMessaging,
+// Implemented in engine/services/ (NullMessaging.cpp: the null service; InboxMessaging,
 // MqttMessaging: the providers).
 // The push-messaging service as gameplay code sees it. Every asynchronous operation gives a
 // PushTask that completes later, on the main thread, while the game loop services the provider.
