@@ -94,9 +94,13 @@ class Behaviour : public Component {
   // Starts a routine under a name; it runs at once up to its first wait. A routine already
   // running under the same name keeps running (stop it first to restart).
   void startRoutine(std::string_view name, Routine routine);
+  // Starts one more routine under the name, beside any already running under it (stopRoutine
+  // stops them all).
+  void startAnotherRoutine(std::string_view name, Routine routine);
   void stopRoutine(std::string_view name);
   void stopAllRoutines();
   bool isRoutineRunning(std::string_view name) const;
+  int runningRoutines(std::string_view name) const;
 
  private:
   friend class Scene;

@@ -193,6 +193,25 @@ class Runner : public DesktopWindow::Events {
     return 0;
   }
 
+  // Components that draw a log view on request (GUIDisplayLog) draw it while the overlay is
+  // open. Found once a scene.
+  void showLogViews(Scene& scene) {
+    if (&scene != logViewScene_) {
+      logViewScene_ = &scene;
+      logViews_.clear();
+      std::vector<Node*> open(scene.roots().begin(), scene.roots().end());
+      while (!open.empty()) {
+        Node* n = open.back();
+        open.pop_back();
+        for (auto& c : n->components())
+          if (const TypeDesc* t = c->type(); t && t->findMethod("GUIDisplayLog"))
+            logViews_.push_back({Ref<Component>(c.get()), t->findMethod("GUIDisplayLog"), {}});
+        open.insert(open.end(), n->children().begin(), n->children().end());
+      }
+    }
+    for (auto& call : logViews_) call.invoke();
+  }
+
   Vec2 surfaceSize() const {
     if (window_) return window_->framebufferSize();
     return {float(offscreen_->width()), float(offscreen_->height())};
@@ -203,10 +222,12 @@ class Runner : public DesktopWindow::Events {
     Scene* scene = game_ ? game_->scene() : nullptr;
     if (scene != lastScene_) {
       lastScene_ = scene;
+      logViewScene_ = nullptr;
       dev_.watch(scene);
       if (showHelp_) buildHelp();
     }
     if (showDev_) dev_.watch(scene);
+    if (showDev_ && scene) showLogViews(*scene);
     Vec2 size = surfaceSize();
     const int w = int(size.x), h = int(size.y);
     const GLuint target = window_ ? 0 : offscreen_->framebuffer();
@@ -293,6 +314,8 @@ class Runner : public DesktopWindow::Events {
   std::unique_ptr<OffscreenContext> offscreen_;
   DesktopView view_;
   DevOverlay dev_;
+  Scene* logViewScene_ = nullptr;
+  std::vector<MethodCall> logViews_;
   std::unique_ptr<OpenAlAudio> audio_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<DesktopInput> input_;

@@ -295,6 +295,71 @@ std::string schemeOf(const std::string& link) {
 // named. A path is a page relative to the build file's folder and must stay inside the game's
 // folder (the one holding the assets folder); it becomes a file address, and a page that is not
 // there is an error rather than a dead button.
+// The advert and messaging settings: each key known, each value of its kind.
+void readServiceSettings(const std::string& file, const std::string& section,
+                         const YAML::Node& node, LoadErrors& errors) {
+  enum Kind { Text, Seconds, Flag, Port, Choice };
+  struct KeyKind {
+    const char* section;
+    const char* key;
+    Kind kind;
+    const char* choices;
+  };
+  static constexpr KeyKind kKeys[] = {
+      {"ads", "provider", Choice, "house none"},
+      {"ads", "banner", Text, ""},
+      {"ads", "interstitial", Text, ""},
+      {"ads", "load_delay", Seconds, ""},
+      {"ads", "fail_loads", Flag, ""},
+      {"push", "provider", Choice, "inbox mqtt none"},
+      {"push", "dependencies", Choice, "Available UnavailableMissing UnavailableOther"},
+      {"push", "permission", Flag, ""},
+      {"push", "mqtt_host", Text, ""},
+      {"push", "mqtt_port", Port, ""},
+  };
+  if (!node.IsMap()) {
+    errors.push_back(yamlErrorAt(file, node, "'" + section + "' is a map of settings"));
+    return;
+  }
+  YamlReader r(file, errors);
+  for (const auto& kv : node) {
+    const std::string key = kv.first.Scalar();
+    const KeyKind* known = nullptr;
+    for (const KeyKind& k : kKeys)
+      if (section == k.section && key == k.key) known = &k;
+    const std::string ctx = section + "." + key;
+    if (!known) {
+      errors.push_back(yamlErrorAt(file, kv.first, "unknown setting '" + ctx + "'"));
+      continue;
+    }
+    double number = 0;
+    bool flag = false;
+    int port = 0;
+    std::string text;
+    switch (known->kind) {
+      case Text:
+        r.readNonEmptyText(kv.second, ctx, text);
+        break;
+      case Seconds:
+        if (r.readNumber(kv.second, ctx, number) && (number < 0 || number > 60))
+          r.error(kv.second, ctx + ": seconds from 0 to 60, not " + kv.second.Scalar());
+        break;
+      case Flag:
+        r.readBool(kv.second, ctx, flag);
+        break;
+      case Port:
+        if (r.readInt(kv.second, ctx, port) && (port < 1 || port > 65535))
+          r.error(kv.second, ctx + ": a port from 1 to 65535, not " + kv.second.Scalar());
+        break;
+      case Choice:
+        if (r.readNonEmptyText(kv.second, ctx, text) &&
+            (" " + std::string(known->choices) + " ").find(" " + text + " ") == std::string::npos)
+          r.error(kv.second, ctx + ": one of " + known->choices + ", not '" + text + "'");
+        break;
+    }
+  }
+}
+
 void readLinks(const std::string& file, const YAML::Node& links, BuildSettings& b,
                LoadErrors& errors) {
   if (!links.IsMap()) {
@@ -479,6 +544,7 @@ bool loadBuildSettings(const std::string& file, BuildSettings& out, LoadErrors& 
         hasRender = true;
       }
       if (key == "links") readLinks(file, kv.second, b, errors);
+      if (key == "ads" || key == "push") readServiceSettings(file, key, kv.second, errors);
     }
     if (hasRender) {
       readRender(file, render, errors);

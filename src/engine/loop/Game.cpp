@@ -10,6 +10,7 @@
 #include "engine/levels/LevelService.h"
 #include "engine/physics/DrawnPoses.h"
 #include "engine/scene/SceneImpl.h"
+#include "engine/services/ServiceHub.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,10 @@ Game::Game(Options options) : options_(std::move(options)), rng_(options_.seed) 
     if (!labels_.load(options_.assetsDir + "/bindings/labels.yaml", bindingsFile, errors))
       startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   }
+  errors.clear();
+  services_ =
+      std::make_unique<ServiceHub>(build_, options_.assetsDir, dataDir_, *settings_, errors);
+  startupErrors_.insert(startupErrors_.end(), errors.begin(), errors.end());
   Time::timeScale = 1;
   Time::gameTime = 0;
   Time::realTime = 0;
@@ -87,6 +92,7 @@ Game::~Game() {
     scene_.reset();
   }
   setCurrentScene(nullptr);
+  services_.reset();
   if (settings_) settings_->save();
   if (gApp == this) App::set(nullptr);
   Settings::set(nullptr);
@@ -150,6 +156,7 @@ void Game::frame(float dt) {
     return;
   }
   setCurrentScene(s);
+  services_->frame();
   auto& impl = s->impl();
   for (auto& [id, sys] : impl.systems) sys->beginFrame();
   impl.runPendingStarts();

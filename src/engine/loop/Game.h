@@ -14,6 +14,7 @@
 #include "platform/app.h"
 
 class LevelService;
+class ServiceHub;
 class SettingsStore;
 
 class Game : public App {
@@ -44,6 +45,8 @@ class Game : public App {
   InputState& input() { return input_; }
   SettingsStore& settings() { return *settings_; }
   LevelService& levels() { return *levels_; }
+  // The advert and messaging providers.
+  ServiceHub& services() { return *services_; }
   const BuildSettings& build() const { return build_; }
   // What the controls do and what the keys are called (bindings/labels.yaml).
   const KeyLabels& labels() const { return labels_; }
@@ -94,6 +97,7 @@ class Game : public App {
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<LevelService> levels_;
+  std::unique_ptr<ServiceHub> services_;
   std::unique_ptr<Scene> scene_;
   std::string sceneSource_;  // what loaded the active scene (for reload)
   InputState input_;

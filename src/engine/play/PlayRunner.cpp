@@ -19,6 +19,7 @@
 #include "engine/play/TransformsHash.h"
 #include "engine/scene/PropertyAccess.h"
 #include "engine/scene/SceneImpl.h"
+#include "engine/services/InboxMessaging.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 
@@ -432,6 +433,12 @@ PlayRunner::Result PlayRunner::step(const PlayStep& s) {
       }
       game_->scene()->impl().system<UiSystem>().pointerUp(s.pointer, s.to);
       return frame();
+    }
+    case Kind::Inbox: {
+      std::string why;
+      if (!InboxMessaging::drop(game_->dataDir(), s.file, s.text, why))
+        return invalid(s.mark, "inbox: " + why);
+      return Result::Ok;
     }
     case Kind::Call:
       return call(s);

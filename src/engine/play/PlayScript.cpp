@@ -399,6 +399,26 @@ class Parser {
       if (auto* f = m.find("frames")) ok = readInt(*f, "frames", st.frames, 1) && ok;
       return ok;
     }
+    if (k == "inbox") {
+      st.kind = Kind::Inbox;
+      Entries m;
+      if (!map(s, "inbox", {"file", "text"}, m)) return false;
+      const Entry* f = m.find("file");
+      const Entry* t = m.find("text");
+      if (!f || !t) {
+        error(s, "inbox needs a file name and its text (`{file: hello.yaml, text: \"...\"}`)");
+        return false;
+      }
+      if (!readText(*f, "file", st.file) || !readText(*t, "text", st.text)) return false;
+      // A name, never a path: the text lands in the inbox and nowhere else.
+      if (st.file.empty() || st.file[0] == '.' || st.file.find('/') != std::string::npos ||
+          st.file.find('\\') != std::string::npos) {
+        error(*f,
+              "inbox file \"" + st.file + "\" must be a plain name, not a path or a hidden file");
+        return false;
+      }
+      return true;
+    }
     if (k == "until" || k == "expect") {
       st.kind = k == "until" ? Kind::Until : Kind::Expect;
       st.check.mark = st.mark;
@@ -406,7 +426,7 @@ class Parser {
     }
     error(s.keyNode, "unknown step \"" + k +
                          "\" (frames, frame_time, hold, release, tap, axis, mouse, scroll, press, "
-                         "unpress, drag, click, call, set, move, until, expect)");
+                         "unpress, drag, click, call, set, move, until, expect, inbox)");
     return false;
   }
 

@@ -78,7 +78,8 @@ struct PlayStep {
     Set,
     Move,
     Until,
-    Expect
+    Expect,
+    Inbox
   };
   Kind kind = Kind::Frames;
   PlayMark mark;          // the step's key
@@ -97,6 +98,7 @@ struct PlayStep {
   std::vector<PlayLiteral> args;  // Call
   PlayLiteral value;              // Set
   PlayCheck check;                // Until, Expect
+  std::string file, text;         // Inbox: a plain file name in the data folder's inbox, its text
 };
 
 struct PlayScript {

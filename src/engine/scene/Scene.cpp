@@ -30,10 +30,13 @@ bool Component::isActiveAndEnabled() const {
 Scene& Component::scene() const { return node_->scene(); }
 
 void Behaviour::startRoutine(std::string_view name, Routine routine) {
+  if (isRoutineRunning(name)) return;
+  startAnotherRoutine(name, std::move(routine));
+}
+
+void Behaviour::startAnotherRoutine(std::string_view name, Routine routine) {
   if (routine.done() || destroyed() || !node().activeInHierarchy()) return;
   auto& impl = scene().impl();
-  for (auto& s : impl.routines)
-    if (s.alive && s.owner == this && s.name == name) return;
   Scene::Impl::RoutineSlot slot;
   slot.owner = this;
   slot.ownerLife = lifeToken();
@@ -54,10 +57,13 @@ void Behaviour::stopRoutine(std::string_view name) {
 
 void Behaviour::stopAllRoutines() { scene().impl().stopRoutinesOf(this); }
 
-bool Behaviour::isRoutineRunning(std::string_view name) const {
+bool Behaviour::isRoutineRunning(std::string_view name) const { return runningRoutines(name) > 0; }
+
+int Behaviour::runningRoutines(std::string_view name) const {
+  int n = 0;
   for (auto& s : scene().impl().routines)
-    if (s.alive && s.owner == this && s.name == name) return true;
-  return false;
+    if (s.alive && s.owner == this && s.name == name) ++n;
+  return n;
 }
 
 // ---- Scene ---------------------------------------------------------------------------------

@@ -270,6 +270,9 @@ TEST(PlayRunnerTest, InvalidStepsExitTwoAtTheirLineAndColumn) {
   };
   const Case cases[] = {
       {"jump: 3", "jump", "unknown step \"jump\""},
+      {"inbox: {file: ../settings.txt, text: x}", "../",
+       "inbox file \"../settings.txt\" must be a plain name, not a path or a hidden file"},
+      {"inbox: {file: a.yaml}", "{file", "inbox needs a file name and its text"},
       {"hold: [Shift]", "Shift", "hold: unknown key name \"Shift\""},
       {"frames: {n: 3}", "{n", "frames: expected a whole number, got a map"},
       {"expect: {object: Turntable/Nope, property: active, equals: true}", "Turntable/Nope",

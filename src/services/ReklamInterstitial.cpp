@@ -1,0 +1,3 @@
+#include "services/ReklamInterstitial.h"
+
+REGISTER_COMPONENT(ReklamInterstitial)

@@ -1,0 +1,7 @@
+#pragma once
+#include "services/InterstitialAdvert.h"
+
+class ReklamInterstitial : public InterstitialAdvert {
+ public:
+  static void describe(TypeInfo<ReklamInterstitial>& t) { describeShared(t); }
+};

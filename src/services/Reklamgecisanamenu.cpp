@@ -1,0 +1,3 @@
+#include "services/Reklamgecisanamenu.h"
+
+REGISTER_COMPONENT(Reklamgecisanamenu)

@@ -1,0 +1,3 @@
+#include "services/Reklamloading.h"
+
+REGISTER_COMPONENT(Reklamloading)

@@ -1,0 +1,3 @@
+#include "services/banner.h"
+
+REGISTER_COMPONENT(banner)

@@ -1,0 +1,7 @@
+#pragma once
+#include "services/BannerAdvert.h"
+
+class banner : public BannerAdvert {
+ public:
+  static void describe(TypeInfo<banner>& t) { describeShared(t); }
+};

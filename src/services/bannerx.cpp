@@ -1,0 +1,3 @@
+#include "services/bannerx.h"
+
+REGISTER_COMPONENT(bannerx)

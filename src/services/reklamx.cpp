@@ -1,0 +1,3 @@
+#include "services/reklamx.h"
+
+REGISTER_COMPONENT(reklamx)
