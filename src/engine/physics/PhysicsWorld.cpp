@@ -303,6 +303,7 @@ void PhysicsWorld::refresh() {
 }
 
 void PhysicsWorld::pollFields() {
+  ++fieldPolls_;
   for (auto& bp : bodies_) {
     BodyState& b = *bp;
     const RigidBody& rb = *b.comp;
@@ -939,7 +940,8 @@ Vec3 PhysicsWorld::drawnPoint(const Node& n, Vec3 world) const {
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out,
                            bool hitTriggers) {
-  refresh();
+  // A rebuild reads the fields first: it must not undo an edit it has not seen.
+  if (structureDirty_) refresh();
   const Vec3 d = direction.normalized();
   const float length = std::min(maxDistance, kMaxRay);
   if (d.sqrLength() == 0 || !(length > 0)) return false;

@@ -4,6 +4,7 @@
 // (no sub-steps), write dynamic bodies back to their nodes, then deliver the trigger events.
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   void physicsStep(float dt) override;
   // Applies added, removed and edited components without stepping (queries between steps).
   void refresh();
+  // Reads the fields only when components were added, removed or switched since the last step
+  // (the rebuild needs them); other edits wait for the next step.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out, bool hitTriggers);
 
   // Drawing between steps (DrawnPoses).
@@ -53,6 +56,8 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
+  // How often the components' fields were read: once a step, never by a query.
+  uint64_t fieldPolls() const { return fieldPolls_; }
 
   // Component hooks.
   void add(RigidBody& c);
@@ -131,5 +136,6 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   bool structureDirty_ = true;
   float step_ = Time::kPhysicsStep;
   float fraction_ = 0;
+  uint64_t fieldPolls_ = 0;
   bool anyMoved_ = false;  // a body's last step moved it: drawing has work to do
 };
