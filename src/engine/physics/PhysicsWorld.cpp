@@ -13,6 +13,7 @@
 #include "engine/physics/CollisionGroups.h"
 #include "engine/physics/JointState.h"
 #include "engine/physics/RayCallback.h"
+#include "engine/physics/SensorDispatcher.h"
 #include "engine/physics/ShapeBuilder.h"
 #include "engine/physics/WheelState.h"
 #include "engine/scene/SceneImpl.h"
@@ -78,7 +79,7 @@ void setGravityFlag(btRigidBody& b, bool on, const btVector3& g) {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(&scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<SensorDispatcher>(config_.get(), triggers_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -638,6 +639,17 @@ void PhysicsWorld::buildSingle(ColliderState& c) {
 }
 
 void PhysicsWorld::wakeTouching(const btCollisionObject* o) {
+  if (TriggerTracker::isTrigger(o)) {
+    // A trigger's pairs have no manifold: its broadphase pairs tell who is near.
+    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+      auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+      btCollisionObject* other = o0 == o ? o1 : o1 == o ? o0 : nullptr;
+      if (other && !other->isStaticOrKinematicObject()) other->activate();
+    }
+    return;
+  }
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -767,7 +779,7 @@ void PhysicsWorld::physicsStep(float dt) {
   syncIn();
   for (auto& b : bodies_)
     if (b->inWorld && !b->wheels.empty()) wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
-  triggers_.clearPoints(*dispatcher_);
+  triggers_.beginStep();
   world_->stepSimulation(dt, 0);
   syncOut();
   anyMoved_ = false;
@@ -780,7 +792,7 @@ void PhysicsWorld::physicsStep(float dt) {
     anyMoved_ = anyMoved_ || (b->stepped &&
                               (b->drawCurPos != b->drawPrevPos || b->drawCurRot != b->drawPrevRot));
   }
-  triggers_.collect(*dispatcher_);
+  triggers_.collect();
   triggers_.dispatch();
 }
 

@@ -1,4 +1,6 @@
 // Trigger events after each step: enter, stay, exit on both sides, and colliders leaving.
+#include <btBulletDynamicsCommon.h>
+
 #include <string>
 #include <vector>
 
@@ -110,4 +112,30 @@ TEST_F(PhysicsTriggerTest, ColliderLeavingMidOverlapSendsNoExitAndEntersAgainOnR
     EXPECT_EQ(log->events[0], "enter Cargo");
     EXPECT_EQ(log->events[1], "stay Cargo");
   }
+}
+
+TEST_F(PhysicsTriggerTest, CompoundBodyEntersChildByChildAndKeepsNoContactManifolds) {
+  Collider* zone = addZone({0, 1, 0}, {3, 2, 3});
+  auto* log = zone->node().addComponent<TriggerLog>();
+  // Two shells on one body, both inside the zone, and one outside it.
+  RigidBody* body = addBox("Body", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+  body->useGravity = false;
+  body->getComponent<BoxCollider>()->setEnabled(false);
+  const char* tags[] = {"Left", "Right", "Far"};
+  const Vec3 at[] = {{-0.8f, 0, 0}, {0.8f, 0, 0}, {0, 0, 4}};
+  for (int i = 0; i < 3; ++i) {
+    Node* shell = scene_->createNode(tags[i], &body->node());
+    shell->setLocalPosition(at[i]);
+    shell->setTag(tags[i]);
+    shell->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  }
+  start();
+  steps(2);
+  ASSERT_EQ(log->events.size(), 4u);
+  EXPECT_EQ(log->events[0], "enter Left");
+  EXPECT_EQ(log->events[1], "enter Right");
+  EXPECT_EQ(log->events[2], "stay Left");
+  EXPECT_EQ(log->events[3], "stay Right");
+  EXPECT_EQ(world().triggerPairCount(), 2u);
+  EXPECT_EQ(world().bullet().getDispatcher()->getNumManifolds(), 0);
 }
