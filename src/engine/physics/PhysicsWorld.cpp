@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/Log.h"
@@ -769,6 +770,8 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
 // ---- the step ------------------------------------------------------------------------------
 
 void PhysicsWorld::physicsStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   step_ = dt;
   refresh();
   for (auto& b : bodies_) {
@@ -777,8 +780,10 @@ void PhysicsWorld::physicsStep(float dt) {
     b->drawPrevRot = n.rotation();
   }
   syncIn();
+  const Clock::time_point wheels = Clock::now();
   for (auto& b : bodies_)
     if (b->inWorld && !b->wheels.empty()) wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
+  wheelSeconds_ += std::chrono::duration<double>(Clock::now() - wheels).count();
   triggers_.beginStep();
   world_->stepSimulation(dt, 0);
   syncOut();
@@ -793,6 +798,9 @@ void PhysicsWorld::physicsStep(float dt) {
                               (b->drawCurPos != b->drawPrevPos || b->drawCurRot != b->drawPrevRot));
   }
   triggers_.collect();
+  // Behaviours' trigger hooks are theirs, not the world's.
+  stepSeconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+  ++stepCount_;
   triggers_.dispatch();
 }
 

@@ -58,6 +58,10 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   size_t triggerPairCount() const { return triggers_.pairCount(); }
   // How often the components' fields were read: once a step, never by a query.
   uint64_t fieldPolls() const { return fieldPolls_; }
+  // Wall time in the steps and in their wheel solves since the world was made (the bench table).
+  double stepSeconds() const { return stepSeconds_; }
+  double wheelSeconds() const { return wheelSeconds_; }
+  uint64_t stepCount() const { return stepCount_; }
 
   // Component hooks.
   void add(RigidBody& c);
@@ -137,5 +141,7 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   float step_ = Time::kPhysicsStep;
   float fraction_ = 0;
   uint64_t fieldPolls_ = 0;
+  double stepSeconds_ = 0, wheelSeconds_ = 0;
+  uint64_t stepCount_ = 0;
   bool anyMoved_ = false;  // a body's last step moved it: drawing has work to do
 };
