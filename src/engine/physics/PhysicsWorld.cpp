@@ -13,6 +13,7 @@
 #include "engine/physics/ColliderState.h"
 #include "engine/physics/CollisionGroups.h"
 #include "engine/physics/JointState.h"
+#include "engine/physics/NodePose.h"
 #include "engine/physics/RayCallback.h"
 #include "engine/physics/SensorDispatcher.h"
 #include "engine/physics/ShapeBuilder.h"
@@ -775,9 +776,9 @@ void PhysicsWorld::physicsStep(float dt) {
   step_ = dt;
   refresh();
   for (auto& b : bodies_) {
-    const Node& n = b->comp->node();
-    b->drawPrevPos = n.position();
-    b->drawPrevRot = n.rotation();
+    const NodePose pose = nodePose(b->comp->node());
+    b->drawPrevPos = pose.point;  // syncIn reads these as the node's pose
+    b->drawPrevRot = pose.rotation;
   }
   syncIn();
   const Clock::time_point wheels = Clock::now();
@@ -790,8 +791,9 @@ void PhysicsWorld::physicsStep(float dt) {
   anyMoved_ = false;
   for (auto& b : bodies_) {
     const Node& n = b->comp->node();
-    b->drawCurPos = n.position();
-    b->drawCurRot = n.rotation();
+    const NodePose pose = nodePose(n);
+    b->drawCurPos = pose.point;
+    b->drawCurRot = pose.rotation;
     b->drawnVersion = n.transformVersion();
     b->stepped = b->inWorld;
     anyMoved_ = anyMoved_ || (b->stepped &&
@@ -814,8 +816,8 @@ void PhysicsWorld::syncIn() {
     const bool move = rb.hasMovePosition_ || rb.hasMoveRotation_;
     if (b.kinematic) {
       // Follows its node (parents' moves included) or its move target.
-      const Vec3 p = rb.hasMovePosition_ ? rb.movePosition_ : n.position();
-      const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : n.rotation();
+      const Vec3 p = rb.hasMovePosition_ ? rb.movePosition_ : b.drawPrevPos;
+      const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : b.drawPrevRot;
       b.writeBackMove = move;
       b.movePos = p;
       b.moveRot = q;
@@ -873,9 +875,9 @@ void PhysicsWorld::syncIn() {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.object) continue;
-    const Node& n = c.comp->node();
-    const Vec3 p = n.transformPoint(c.comp->center);
-    const Quat q = n.rotation();
+    const NodePose pose = nodePose(c.comp->node(), &c.comp->center);
+    const Vec3 p = pose.point;
+    const Quat q = pose.rotation;
     if (p == c.lastPos && q == c.lastRot) continue;
     c.lastPos = p;
     c.lastRot = q;
@@ -967,7 +969,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
   if (d.sqrLength() == 0 || !(length > 0)) return false;
   const btVector3 from = toBt(origin), to = toBt(origin + d * length);
   RayCallback ray(from, to, nullptr, hitTriggers);
-  world_->rayTest(from, to, ray);
+  rayTestWorld(*world_, from, to, ray);
   if (!ray.hasHit()) return false;
   out.point = fromBt(ray.m_hitPointWorld);
   out.normal = fromBt(ray.m_hitNormalWorld.normalized());

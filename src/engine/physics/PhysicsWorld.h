@@ -62,6 +62,12 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   double stepSeconds() const { return stepSeconds_; }
   double wheelSeconds() const { return wheelSeconds_; }
   uint64_t stepCount() const { return stepCount_; }
+  // Tyre iterations per body's wheel solve so far: they stop once the impulses settle.
+  double tyreIterationsPerSolve() const {
+    return wheelSolver_.solves() ? static_cast<double>(wheelSolver_.iterations()) /
+                                       static_cast<double>(wheelSolver_.solves())
+                                 : 0;
+  }
 
   // Component hooks.
   void add(RigidBody& c);
