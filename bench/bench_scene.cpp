@@ -88,8 +88,8 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-// Loose boxes beside the yard's vehicles, and zones over the tractor, the trailer, the crane
-// truck, the boxes and an empty patch.
+// Loose boxes beside the yard's vehicles, and zones among them as a yard's drop-off bays lie: four
+// in a row over the pile, one on an empty patch.
 void addLoad(Scene& scene, int boxes, int zones) {
   for (int i = 0; i < boxes; ++i) {
     Node* n = scene.createNode("BenchBox");
@@ -97,14 +97,11 @@ void addLoad(Scene& scene, int boxes, int zones) {
     n->addComponent<RigidBody>()->mass = 10;
     n->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
   }
-  const Vec3 at[] = {
-      {0, 1.5f, 2}, {0, 1.5f, -14}, {12, 1.5f, 0}, {-6.4f, 0.5f, 1.6f}, {20, 0.5f, 20}};
-  const Vec3 size[] = {{3, 3, 5}, {3, 3, 10}, {3.5f, 3, 8}, {4, 1, 4}, {2, 1, 2}};
-  for (int i = 0; i < zones && i < 5; ++i) {
+  for (int i = 0; i < zones; ++i) {
     Node* n = scene.createNode("BenchZone");
-    n->setPosition(at[i]);
+    n->setPosition(i < 4 ? Vec3{-6.5f + i * 1.2f, 0.5f, 1.2f} : Vec3{20, 0.5f, 20});
     auto* box = n->addComponent<BoxCollider>();
-    box->size = size[i];
+    box->size = {1.5f, 1, 2};
     box->isTrigger = true;
   }
 }

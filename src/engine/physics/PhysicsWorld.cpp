@@ -627,6 +627,7 @@ void PhysicsWorld::buildSingle(ColliderState& c) {
   const Node& n = c.comp->node();
   c.lastPos = n.transformPoint(c.comp->center);
   c.lastRot = n.rotation();
+  c.justBuilt = true;
   c.object = std::make_unique<btCollisionObject>();
   c.object->setCollisionShape(c.shape.get());
   c.object->setWorldTransform(toBt(c.lastPos, c.lastRot));
@@ -878,6 +879,8 @@ void PhysicsWorld::syncIn() {
     const NodePose pose = nodePose(c.comp->node(), &c.comp->center);
     const Vec3 p = pose.point;
     const Quat q = pose.rotation;
+    c.moved = c.justBuilt || p != c.lastPos || q != c.lastRot;
+    c.justBuilt = false;
     if (p == c.lastPos && q == c.lastRot) continue;
     c.lastPos = p;
     c.lastRot = q;

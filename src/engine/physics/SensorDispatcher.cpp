@@ -21,7 +21,7 @@ void SensorDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatche
   }
   // The same rule Bullet's pair processing applies: two sleeping sides do not meet.
   if (!dispatcher.needsCollision(o0, o1)) return;
-  static_cast<SensorDispatcher&>(dispatcher).triggers_->sense(*o0, *o1);
+  static_cast<SensorDispatcher&>(dispatcher).triggers_->sense(pair, *o0, *o1);
 }
 
 }  // namespace physics_detail

@@ -1,10 +1,13 @@
 #include "engine/physics/TriggerTracker.h"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/physics/BodyState.h"
 #include "engine/physics/ColliderState.h"
@@ -18,7 +21,29 @@ struct Part {
   btTransform pose;
   const ColliderState* collider;
   btVector3 min, max;
+  int index;  // in the body's compound, else 0
 };
+
+// A pair's answer kept on Bullet's record of the pair while neither side can move (asleep, or a
+// single collider its node left where it was): bit i for the inner object's part i, and a flag.
+// Both sides must have been still when it was worked out: a body moves in the step it falls
+// asleep.
+constexpr uint64_t kKept = uint64_t(1) << 63;
+constexpr int kMaxKeptParts = 63;
+static_assert(sizeof(void*) == sizeof(uint64_t), "the kept answer lives in a pointer");
+
+bool still(const btCollisionObject& o) {
+  if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY) return !o.isActive();
+  auto* ref = static_cast<const ObjectRef*>(o.getUserPointer());
+  return ref && ref->single && !ref->single->moved;
+}
+
+const ColliderState* partCollider(const btCollisionObject& o, int index) {
+  auto* ref = static_cast<const ObjectRef*>(o.getUserPointer());
+  if (!ref || ref->single || !ref->body || !ref->body->compound) return colliderOf(ref, 0);
+  const auto& children = ref->body->children;
+  return index < static_cast<int>(children.size()) ? children[index] : nullptr;
+}
 
 // Calls f for each collider of the object (a body's compound child by child).
 template <class F>
@@ -27,12 +52,16 @@ void forEachPart(const btCollisionObject& o, F&& f) {
   if (!ref) return;
   const btTransform& t = o.getWorldTransform();
   Part p;
+  p.index = 0;
   if (ref->single || !ref->body || !ref->body->compound) {
     p.collider = colliderOf(ref, 0);
     p.shape = o.getCollisionShape();
     p.pose = t;
     if (!p.collider) return;
-    p.shape->getAabb(p.pose, p.min, p.max);
+    // The broadphase's box holds the shape's (with a hair to spare): enough to cull by.
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    p.min = proxy->m_aabbMin;
+    p.max = proxy->m_aabbMax;
     f(p);
     return;
   }
@@ -42,6 +71,7 @@ void forEachPart(const btCollisionObject& o, F&& f) {
   for (int i = 0; i < n; ++i) {
     p.collider = b.children[i];
     if (!p.collider) continue;
+    p.index = i;
     p.shape = compound.getChildShape(i);
     p.pose = t * compound.getChildTransform(i);
     p.shape->getAabb(p.pose, p.min, p.max);
@@ -62,18 +92,34 @@ TriggerTracker::TriggerTracker() {
   behaviourTypes_.reserve(32);
 }
 
-void TriggerTracker::sense(const btCollisionObject& o0, const btCollisionObject& o1) {
+void TriggerTracker::sense(btBroadphasePair& pair, const btCollisionObject& o0,
+                           const btCollisionObject& o1) {
   // The side with one collider outside: its box is worked out once.
   const bool swap = static_cast<const ObjectRef*>(o1.getUserPointer())->single &&
                     !static_cast<const ObjectRef*>(o0.getUserPointer())->single;
   const btCollisionObject& outer = swap ? o1 : o0;
   const btCollisionObject& inner = swap ? o0 : o1;
+  const bool keep = still(outer) && still(inner);
+  uint64_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+  if (keep && (kept & kKept)) {
+    const ColliderState* a = partCollider(outer, 0);
+    for (uint64_t parts = kept & ~kKept; parts; parts &= parts - 1)
+      if (const ColliderState* c = partCollider(inner, std::countr_zero(parts))) note(a, c);
+    return;
+  }
+  kept = keep ? kKept : 0;
   forEachPart(outer, [&](const Part& a) {
     forEachPart(inner, [&](const Part& b) {
       if (!TestAabbAgainstAabb2(a.min, a.max, b.min, b.max)) return;
-      if (shapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) note(a.collider, b.collider);
+      if (!shapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) return;
+      note(a.collider, b.collider);
+      if (b.index < kMaxKeptParts)
+        kept |= uint64_t(1) << b.index;
+      else
+        kept = 0;
     });
   });
+  pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(kept));
 }
 
 void TriggerTracker::note(const ColliderState* c0, const ColliderState* c1) {

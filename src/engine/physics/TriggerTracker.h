@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 
 class btCollisionObject;
+struct btBroadphasePair;
 
 namespace physics_detail {
 struct ColliderState;
@@ -19,8 +20,9 @@ class TriggerTracker {
   // Before the step: the overlaps the step's collision pass senses are the step's.
   void beginStep() { current_.clear(); }
   // A broadphase pair with a trigger on a side, at the poses of the step's collision pass: notes
-  // every pair of colliders (a body's child by child) whose shapes overlap.
-  void sense(const btCollisionObject& o0, const btCollisionObject& o1);
+  // every pair of colliders (a body's child by child) whose shapes overlap. While neither side
+  // can move, the answer kept on the pair stands.
+  void sense(btBroadphasePair& pair, const btCollisionObject& o0, const btCollisionObject& o1);
   // Compares the step's overlaps with the last step's; queues the events.
   void collect();
   // Delivers the queued events in pair order, to the enabled behaviours of both nodes.
