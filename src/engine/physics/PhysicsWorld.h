@@ -56,6 +56,7 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
+  uint64_t triggerShapeTests() const { return triggers_.shapeTests(); }
   // How often the components' fields were read: once a step, never by a query.
   uint64_t fieldPolls() const { return fieldPolls_; }
   // Wall time in the steps and in their wheel solves since the world was made (the bench table).

@@ -111,6 +111,7 @@ void TriggerTracker::sense(btBroadphasePair& pair, const btCollisionObject& o0,
   forEachPart(outer, [&](const Part& a) {
     forEachPart(inner, [&](const Part& b) {
       if (!TestAabbAgainstAabb2(a.min, a.max, b.min, b.max)) return;
+      ++shapeTests_;
       if (!shapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) return;
       note(a.collider, b.collider);
       if (b.index < kMaxKeptParts)

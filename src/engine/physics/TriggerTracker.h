@@ -30,6 +30,8 @@ class TriggerTracker {
   // Drops the collider's pairs without an event (it left the world).
   void forget(const ColliderState* c);
   size_t pairCount() const { return previous_.size(); }
+  // Shape-against-shape tests run so far (pairs that cannot move reuse their answer).
+  uint64_t shapeTests() const { return shapeTests_; }
 
  private:
   enum class Phase { Enter, Stay, Exit };
@@ -48,6 +50,7 @@ class TriggerTracker {
   void deliver(Collider& self, Collider& other, Phase phase);
   Behaviour* asBehaviour(Component* c);
 
+  uint64_t shapeTests_ = 0;
   std::vector<Pair> previous_, current_;
   std::vector<Event> events_;
   std::vector<std::pair<const TypeDesc*, bool>> behaviourTypes_;  // is each registered type one

@@ -139,3 +139,26 @@ TEST_F(PhysicsTriggerTest, CompoundBodyEntersChildByChildAndKeepsNoContactManifo
   EXPECT_EQ(world().triggerPairCount(), 2u);
   EXPECT_EQ(world().bullet().getDispatcher()->getNumManifolds(), 0);
 }
+
+TEST_F(PhysicsTriggerTest, SleepingBodyStaysWithoutRetestsAndExitsOnceWoken) {
+  addGround();
+  Collider* zone = addZone({0, 1, 0}, {3, 2, 3});
+  auto* log = zone->node().addComponent<TriggerLog>();
+  RigidBody* box = addBox("Box", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  box->node().setTag("Cargo");
+  start();
+  seconds(4);  // settled and asleep
+  ASSERT_TRUE(box->isSleeping());
+  log->events.clear();
+  const uint64_t tests = world().triggerShapeTests();
+  steps(50);
+  EXPECT_LE(world().triggerShapeTests(), tests + 1);  // at most the first still step
+  ASSERT_EQ(log->events.size(), 50u);
+  for (const std::string& e : log->events) EXPECT_EQ(e, "stay Cargo");
+  log->events.clear();
+  box->velocity = {6, 0, 0};  // woken and sent out
+  seconds(1.5f);
+  ASSERT_FALSE(log->events.empty());
+  EXPECT_EQ(log->events.back(), "exit Cargo");
+  EXPECT_EQ(world().triggerPairCount(), 0u);
+}
