@@ -146,13 +146,18 @@ bool boxBox(const btVector3& ha, const btTransform& ta, const btVector3& hb,
   const btMatrix3x3& mb = tb.getBasis();
   btScalar r[3][3], ar[3][3], t[3];
   const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  for (int i = 0; i < 3; ++i) t[i] = d.dot(ma.getColumn(i));
+  // B's bounding sphere wholly inside A (a box at rest in a zone): no axis can separate them.
+  const btScalar bound = hb.length();
+  if (std::fabs(t[0]) + bound <= ha[0] && std::fabs(t[1]) + bound <= ha[1] &&
+      std::fabs(t[2]) + bound <= ha[2])
+    return true;
   for (int i = 0; i < 3; ++i) {
     const btVector3 ai = ma.getColumn(i);
     for (int j = 0; j < 3; ++j) {
       r[i][j] = ai.dot(mb.getColumn(j));
       ar[i][j] = std::fabs(r[i][j]) + kParallel;
     }
-    t[i] = d.dot(ai);
   }
   for (int i = 0; i < 3; ++i)
     if (std::fabs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2])

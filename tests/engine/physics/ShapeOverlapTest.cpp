@@ -87,3 +87,26 @@ TEST(ShapeOverlapTest, AgreesWithBulletsContactsForEveryPairOfKinds) {
       EXPECT_GT(apart, 20);
     }
 }
+
+TEST(ShapeOverlapTest, SmallBoxInsideAcrossTheFaceAndBesideAZone) {
+  const btBoxShape zone(btVector3(1.5f, 1, 2)), box(btVector3(0.25f, 0.25f, 0.25f));
+  const btTransform at(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(10, 1, -3));
+  struct Case {
+    const char* name;
+    btVector3 local;  // the box's centre in the zone's frame
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"at the centre", {0, 0, 0}, true},      {"inside near a corner", {1.1f, 0.6f, 1.6f}, true},
+      {"across the face", {1.6f, 0, 0}, true}, {"just beside", {1.76f, 0, 0}, false},
+      {"above", {0, 1.3f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const btTransform pose(btQuaternion(btVector3(1, 0, 0), 0.3f), at * c.local);
+    // Turned a little off the zone's axes, except where it must sit clear of the face.
+    const btTransform box1 = c.overlaps ? pose : btTransform(at.getRotation(), at * c.local);
+    EXPECT_EQ(shapesOverlap(zone, at, box, box1), c.overlaps);
+    EXPECT_EQ(shapesOverlap(box, box1, zone, at), c.overlaps);
+  }
+}
