@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast release bench clean
+.PHONY: deps configure build play test test-fast release bench bench-short clean
 
 deps:
 	./scripts/deps.sh
@@ -39,8 +39,14 @@ release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRANESIM_WERROR=ON
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
-bench: build
-	for b in $(BUILD)/bench_*; do $$b; done
+# The bench table: every bench of bench/ and a headless run of every scene of assets/scenes/, on
+# the Release build; the JSON goes to $(RELEASE_BUILD)/bench.json (scripts/bench-compare A B).
+bench: release
+	./scripts/bench $(RELEASE_BUILD)
+
+# The same table in short runs, for CI.
+bench-short: release
+	./scripts/bench $(RELEASE_BUILD) --short
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

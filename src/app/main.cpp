@@ -104,8 +104,12 @@ int main(int argc, char** argv) {
           ->excludes(playOpt)
           ->excludes(offscreenOpt)
           ->type_name("FILE.yaml");
+  auto* statsOpt = app.add_flag("--stats", desktop.stats,
+                                "At the end, print frames, mean and 99th-percentile frame time and "
+                                "draw calls per frame (the first frame left out)");
   auto* headlessOpt = app.get_option("--headless");
-  for (auto* o : {fullscreenOpt, offscreenOpt, shotOpt, recordOpt}) o->excludes(headlessOpt);
+  for (auto* o : {fullscreenOpt, offscreenOpt, shotOpt, recordOpt, statsOpt})
+    o->excludes(headlessOpt);
 #endif
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/desktop/DesktopView.h"
 #include "engine/desktop/DesktopWindow.h"
 #include "engine/desktop/DevOverlay.h"
+#include "engine/desktop/FrameTimeStats.h"
 #include "engine/desktop/HelpOverlay.h"
 #include "engine/desktop/InputRecorder.h"
 #include "engine/desktop/OffscreenContext.h"
@@ -83,6 +85,7 @@ class Runner : public DesktopWindow::Events {
         err_ << "recorded " << recorder_->frames() << " frames to " << opt_.record << "\n";
       }
     }
+    if (opt_.stats && status != kInvalid) frameStats_.print(std::cout);
     AudioBackend::active = nullptr;
     return status;
   }
@@ -256,6 +259,8 @@ class Runner : public DesktopWindow::Events {
     stats_.renderMs = renderMs_;
     stats_.frameMs = msSince(lastFrameAt_);
     lastFrameAt_ = Clock::now();
+    // The first frame compiles the shaders and uploads the meshes: not a frame to judge by.
+    if (opt_.stats && framesDrawn_++ > 0) frameStats_.add(stats_.frameMs, stats_.drawCalls);
   }
 
   // Every frame, for what the game asked, and at once when a button starts or ends a drag.
@@ -325,6 +330,8 @@ class Runner : public DesktopWindow::Events {
   bool playing_ = false, showHelp_ = false, showDev_ = false, soundTried_ = false;
   Pixels lastFrame_;
   FrameStats stats_;
+  FrameTimeStats frameStats_;  // --stats
+  long framesDrawn_ = 0;
   double renderMs_ = 0;
   Clock::time_point lastFrameAt_ = Clock::now();
 };

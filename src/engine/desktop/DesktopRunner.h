@@ -23,6 +23,7 @@ struct DesktopOptions {
   std::string record;      // the player's input as a play script
   bool sound = true;       // open a sound device (windowed runs)
   bool vsync = true;
+  bool stats = false;  // print frame-time figures on standard output at the end
 };
 
 int runDesktop(const DesktopOptions& options, std::ostream& err);

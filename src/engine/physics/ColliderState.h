@@ -36,6 +36,8 @@ struct ColliderState {
   bool warnedPlane = false;
   Vec3 lastPos;  // Single: pose last given to the object
   Quat lastRot;
+  bool moved = true;  // Single: the object was built or moved for this step
+  bool justBuilt = false;
 };
 
 }  // namespace physics_detail

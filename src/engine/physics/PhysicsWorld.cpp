@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/Log.h"
@@ -12,7 +13,9 @@
 #include "engine/physics/ColliderState.h"
 #include "engine/physics/CollisionGroups.h"
 #include "engine/physics/JointState.h"
+#include "engine/physics/NodePose.h"
 #include "engine/physics/RayCallback.h"
+#include "engine/physics/SensorDispatcher.h"
 #include "engine/physics/ShapeBuilder.h"
 #include "engine/physics/WheelState.h"
 #include "engine/scene/SceneImpl.h"
@@ -78,7 +81,7 @@ void setGravityFlag(btRigidBody& b, bool on, const btVector3& g) {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(&scene),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<SensorDispatcher>(config_.get(), triggers_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -303,6 +306,7 @@ void PhysicsWorld::refresh() {
 }
 
 void PhysicsWorld::pollFields() {
+  ++fieldPolls_;
   for (auto& bp : bodies_) {
     BodyState& b = *bp;
     const RigidBody& rb = *b.comp;
@@ -623,6 +627,7 @@ void PhysicsWorld::buildSingle(ColliderState& c) {
   const Node& n = c.comp->node();
   c.lastPos = n.transformPoint(c.comp->center);
   c.lastRot = n.rotation();
+  c.justBuilt = true;
   c.object = std::make_unique<btCollisionObject>();
   c.object->setCollisionShape(c.shape.get());
   c.object->setWorldTransform(toBt(c.lastPos, c.lastRot));
@@ -637,6 +642,17 @@ void PhysicsWorld::buildSingle(ColliderState& c) {
 }
 
 void PhysicsWorld::wakeTouching(const btCollisionObject* o) {
+  if (TriggerTracker::isTrigger(o)) {
+    // A trigger's pairs have no manifold: its broadphase pairs tell who is near.
+    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+      auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+      btCollisionObject* other = o0 == o ? o1 : o1 == o ? o0 : nullptr;
+      if (other && !other->isStaticOrKinematicObject()) other->activate();
+    }
+    return;
+  }
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -756,30 +772,38 @@ void PhysicsWorld::applyJointLimits(JointState& j, bool force) {
 // ---- the step ------------------------------------------------------------------------------
 
 void PhysicsWorld::physicsStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   step_ = dt;
   refresh();
   for (auto& b : bodies_) {
-    const Node& n = b->comp->node();
-    b->drawPrevPos = n.position();
-    b->drawPrevRot = n.rotation();
+    const NodePose pose = nodePose(b->comp->node());
+    b->drawPrevPos = pose.point;  // syncIn reads these as the node's pose
+    b->drawPrevRot = pose.rotation;
   }
   syncIn();
+  const Clock::time_point wheels = Clock::now();
   for (auto& b : bodies_)
     if (b->inWorld && !b->wheels.empty()) wheelSolver_.solve(*b, *world_, world_->getGravity(), dt);
-  triggers_.clearPoints(*dispatcher_);
+  wheelSeconds_ += std::chrono::duration<double>(Clock::now() - wheels).count();
+  triggers_.beginStep();
   world_->stepSimulation(dt, 0);
   syncOut();
   anyMoved_ = false;
   for (auto& b : bodies_) {
     const Node& n = b->comp->node();
-    b->drawCurPos = n.position();
-    b->drawCurRot = n.rotation();
+    const NodePose pose = nodePose(n);
+    b->drawCurPos = pose.point;
+    b->drawCurRot = pose.rotation;
     b->drawnVersion = n.transformVersion();
     b->stepped = b->inWorld;
     anyMoved_ = anyMoved_ || (b->stepped &&
                               (b->drawCurPos != b->drawPrevPos || b->drawCurRot != b->drawPrevRot));
   }
-  triggers_.collect(*dispatcher_);
+  triggers_.collect();
+  // Behaviours' trigger hooks are theirs, not the world's.
+  stepSeconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+  ++stepCount_;
   triggers_.dispatch();
 }
 
@@ -793,8 +817,8 @@ void PhysicsWorld::syncIn() {
     const bool move = rb.hasMovePosition_ || rb.hasMoveRotation_;
     if (b.kinematic) {
       // Follows its node (parents' moves included) or its move target.
-      const Vec3 p = rb.hasMovePosition_ ? rb.movePosition_ : n.position();
-      const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : n.rotation();
+      const Vec3 p = rb.hasMovePosition_ ? rb.movePosition_ : b.drawPrevPos;
+      const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : b.drawPrevRot;
       b.writeBackMove = move;
       b.movePos = p;
       b.moveRot = q;
@@ -852,9 +876,11 @@ void PhysicsWorld::syncIn() {
   for (auto& cp : colliders_) {
     ColliderState& c = *cp;
     if (!c.object) continue;
-    const Node& n = c.comp->node();
-    const Vec3 p = n.transformPoint(c.comp->center);
-    const Quat q = n.rotation();
+    const NodePose pose = nodePose(c.comp->node(), &c.comp->center);
+    const Vec3 p = pose.point;
+    const Quat q = pose.rotation;
+    c.moved = c.justBuilt || p != c.lastPos || q != c.lastRot;
+    c.justBuilt = false;
     if (p == c.lastPos && q == c.lastRot) continue;
     c.lastPos = p;
     c.lastRot = q;
@@ -939,13 +965,14 @@ Vec3 PhysicsWorld::drawnPoint(const Node& n, Vec3 world) const {
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out,
                            bool hitTriggers) {
-  refresh();
+  // A rebuild reads the fields first: it must not undo an edit it has not seen.
+  if (structureDirty_) refresh();
   const Vec3 d = direction.normalized();
   const float length = std::min(maxDistance, kMaxRay);
   if (d.sqrLength() == 0 || !(length > 0)) return false;
   const btVector3 from = toBt(origin), to = toBt(origin + d * length);
   RayCallback ray(from, to, nullptr, hitTriggers);
-  world_->rayTest(from, to, ray);
+  rayTestWorld(*world_, from, to, ray);
   if (!ray.hasHit()) return false;
   out.point = fromBt(ray.m_hitPointWorld);
   out.normal = fromBt(ray.m_hitNormalWorld.normalized());

@@ -4,6 +4,7 @@
 // (no sub-steps), write dynamic bodies back to their nodes, then deliver the trigger events.
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   void physicsStep(float dt) override;
   // Applies added, removed and edited components without stepping (queries between steps).
   void refresh();
+  // Reads the fields only when components were added, removed or switched since the last step
+  // (the rebuild needs them); other edits wait for the next step.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& out, bool hitTriggers);
 
   // Drawing between steps (DrawnPoses).
@@ -53,6 +56,19 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
 
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   size_t triggerPairCount() const { return triggers_.pairCount(); }
+  uint64_t triggerShapeTests() const { return triggers_.shapeTests(); }
+  // How often the components' fields were read: once a step, never by a query.
+  uint64_t fieldPolls() const { return fieldPolls_; }
+  // Wall time in the steps and in their wheel solves since the world was made (the bench table).
+  double stepSeconds() const { return stepSeconds_; }
+  double wheelSeconds() const { return wheelSeconds_; }
+  uint64_t stepCount() const { return stepCount_; }
+  // Tyre iterations per body's wheel solve so far: they stop once the impulses settle.
+  double tyreIterationsPerSolve() const {
+    return wheelSolver_.solves() ? static_cast<double>(wheelSolver_.iterations()) /
+                                       static_cast<double>(wheelSolver_.solves())
+                                 : 0;
+  }
 
   // Component hooks.
   void add(RigidBody& c);
@@ -131,5 +147,8 @@ class PhysicsWorld : public SceneSystem, public DrawnPoses {
   bool structureDirty_ = true;
   float step_ = Time::kPhysicsStep;
   float fraction_ = 0;
+  uint64_t fieldPolls_ = 0;
+  double stepSeconds_ = 0, wheelSeconds_ = 0;
+  uint64_t stepCount_ = 0;
   bool anyMoved_ = false;  // a body's last step moved it: drawing has work to do
 };

@@ -1,21 +1,88 @@
 #include "engine/physics/TriggerTracker.h"
 
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
-#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/physics/BodyState.h"
 #include "engine/physics/ColliderState.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace physics_detail {
 namespace {
-bool isTrigger(const btCollisionObject* o) {
-  return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+// One collider of a collision object, where the step's collision pass sees it.
+struct Part {
+  const btCollisionShape* shape;
+  btTransform pose;
+  const ColliderState* collider;
+  btVector3 min, max;
+  int index;  // in the body's compound, else 0
+};
+
+// A pair's answer kept on Bullet's record of the pair while neither side can move (asleep, or a
+// single collider its node left where it was): bit i for the inner object's part i, and a flag.
+// Both sides must have been still when it was worked out: a body moves in the step it falls
+// asleep.
+constexpr uint64_t kKept = uint64_t(1) << 63;
+constexpr int kMaxKeptParts = 63;
+static_assert(sizeof(void*) == sizeof(uint64_t), "the kept answer lives in a pointer");
+
+bool still(const btCollisionObject& o) {
+  if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY) return !o.isActive();
+  auto* ref = static_cast<const ObjectRef*>(o.getUserPointer());
+  return ref && ref->single && !ref->single->moved;
 }
 
+const ColliderState* partCollider(const btCollisionObject& o, int index) {
+  auto* ref = static_cast<const ObjectRef*>(o.getUserPointer());
+  if (!ref || ref->single || !ref->body || !ref->body->compound) return colliderOf(ref, 0);
+  const auto& children = ref->body->children;
+  return index < static_cast<int>(children.size()) ? children[index] : nullptr;
+}
+
+// Calls f for each collider of the object (a body's compound child by child).
+template <class F>
+void forEachPart(const btCollisionObject& o, F&& f) {
+  auto* ref = static_cast<const ObjectRef*>(o.getUserPointer());
+  if (!ref) return;
+  const btTransform& t = o.getWorldTransform();
+  Part p;
+  p.index = 0;
+  if (ref->single || !ref->body || !ref->body->compound) {
+    p.collider = colliderOf(ref, 0);
+    p.shape = o.getCollisionShape();
+    p.pose = t;
+    if (!p.collider) return;
+    // The broadphase's box holds the shape's (with a hair to spare): enough to cull by.
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    p.min = proxy->m_aabbMin;
+    p.max = proxy->m_aabbMax;
+    f(p);
+    return;
+  }
+  const BodyState& b = *ref->body;
+  const btCompoundShape& compound = *b.compound;
+  const int n = std::min(compound.getNumChildShapes(), static_cast<int>(b.children.size()));
+  for (int i = 0; i < n; ++i) {
+    p.collider = b.children[i];
+    if (!p.collider) continue;
+    p.index = i;
+    p.shape = compound.getChildShape(i);
+    p.pose = t * compound.getChildTransform(i);
+    p.shape->getAabb(p.pose, p.min, p.max);
+    f(p);
+  }
+}
 }  // namespace
+
+bool TriggerTracker::isTrigger(const btCollisionObject* o) {
+  return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+}
 
 TriggerTracker::TriggerTracker() {
   // Room for a busy scene up front: steps do not allocate.
@@ -25,36 +92,44 @@ TriggerTracker::TriggerTracker() {
   behaviourTypes_.reserve(32);
 }
 
-void TriggerTracker::clearPoints(btDispatcher& dispatcher) {
-  const int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (m->getNumContacts() > 0 && (isTrigger(m->getBody0()) || isTrigger(m->getBody1())))
-      m->clearManifold();
+void TriggerTracker::sense(btBroadphasePair& pair, const btCollisionObject& o0,
+                           const btCollisionObject& o1) {
+  // The side with one collider outside: its box is worked out once.
+  const bool swap = static_cast<const ObjectRef*>(o1.getUserPointer())->single &&
+                    !static_cast<const ObjectRef*>(o0.getUserPointer())->single;
+  const btCollisionObject& outer = swap ? o1 : o0;
+  const btCollisionObject& inner = swap ? o0 : o1;
+  const bool keep = still(outer) && still(inner);
+  uint64_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+  if (keep && (kept & kKept)) {
+    const ColliderState* a = partCollider(outer, 0);
+    for (uint64_t parts = kept & ~kKept; parts; parts &= parts - 1)
+      if (const ColliderState* c = partCollider(inner, std::countr_zero(parts))) note(a, c);
+    return;
   }
+  kept = keep ? kKept : 0;
+  forEachPart(outer, [&](const Part& a) {
+    forEachPart(inner, [&](const Part& b) {
+      if (!TestAabbAgainstAabb2(a.min, a.max, b.min, b.max)) return;
+      ++shapeTests_;
+      if (!shapesOverlap(*a.shape, a.pose, *b.shape, b.pose)) return;
+      note(a.collider, b.collider);
+      if (b.index < kMaxKeptParts)
+        kept |= uint64_t(1) << b.index;
+      else
+        kept = 0;
+    });
+  });
+  pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<uintptr_t>(kept));
 }
 
-void TriggerTracker::collect(btDispatcher& dispatcher) {
-  current_.clear();
-  const int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int contacts = m->getNumContacts();
-    if (contacts == 0) continue;
-    auto* r0 = static_cast<const ObjectRef*>(m->getBody0()->getUserPointer());
-    auto* r1 = static_cast<const ObjectRef*>(m->getBody1()->getUserPointer());
-    if (!isTrigger(m->getBody0()) && !isTrigger(m->getBody1())) continue;
-    int touching = -1;
-    for (int j = 0; j < contacts && touching < 0; ++j)
-      if (m->getContactPoint(j).getDistance() <= 0) touching = j;
-    if (touching < 0) continue;
-    const btManifoldPoint& p = m->getContactPoint(touching);
-    const ColliderState* c0 = colliderOf(r0, p.m_index0);
-    const ColliderState* c1 = colliderOf(r1, p.m_index1);
-    if (!c0 || !c1 || c0 == c1) continue;
-    if (c0->serial > c1->serial) std::swap(c0, c1);
-    current_.push_back({(uint64_t(c0->serial) << 32) | c1->serial, c0, c1});
-  }
+void TriggerTracker::note(const ColliderState* c0, const ColliderState* c1) {
+  if (c0 == c1) return;
+  if (c0->serial > c1->serial) std::swap(c0, c1);
+  current_.push_back({(uint64_t(c0->serial) << 32) | c1->serial, c0, c1});
+}
+
+void TriggerTracker::collect() {
   std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end(),
                              [](const Pair& x, const Pair& y) { return x.key == y.key; }),

@@ -68,3 +68,24 @@ TEST_F(PhysicsQueryTest, RaycastHitsTheNearestSolidColliderOrMisses) {
   EXPECT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}));
   EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, 1, 0}));
 }
+
+TEST_F(PhysicsQueryTest, RaysLeaveFieldPollsToStepsButSeeNewColliders) {
+  addGround();
+  start();
+  steps(2);
+  const uint64_t before = world().fieldPolls();
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}));
+  EXPECT_EQ(world().fieldPolls(), before);
+  steps(3);
+  EXPECT_EQ(world().fieldPolls(), before + 3);
+  // A collider added between frames is in the next ray's world.
+  RigidBody* box = addBox("Box", {0, 5, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.rigidbody(), box);
+  // The body a ray builds keeps the centre of mass set before it.
+  RigidBody* other = addBox("Other", {4, 5, 0});
+  other->centerOfMass = {0, -0.3f, 0};
+  EXPECT_TRUE(Physics::raycast({4, 10, 0}, {0, -1, 0}));
+  EXPECT_EQ(other->centerOfMass, (Vec3{0, -0.3f, 0}));
+}

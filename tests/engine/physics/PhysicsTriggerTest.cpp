@@ -1,4 +1,6 @@
 // Trigger events after each step: enter, stay, exit on both sides, and colliders leaving.
+#include <btBulletDynamicsCommon.h>
+
 #include <string>
 #include <vector>
 
@@ -110,4 +112,53 @@ TEST_F(PhysicsTriggerTest, ColliderLeavingMidOverlapSendsNoExitAndEntersAgainOnR
     EXPECT_EQ(log->events[0], "enter Cargo");
     EXPECT_EQ(log->events[1], "stay Cargo");
   }
+}
+
+TEST_F(PhysicsTriggerTest, CompoundBodyEntersChildByChildAndKeepsNoContactManifolds) {
+  Collider* zone = addZone({0, 1, 0}, {3, 2, 3});
+  auto* log = zone->node().addComponent<TriggerLog>();
+  // Two shells on one body, both inside the zone, and one outside it.
+  RigidBody* body = addBox("Body", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+  body->useGravity = false;
+  body->getComponent<BoxCollider>()->setEnabled(false);
+  const char* tags[] = {"Left", "Right", "Far"};
+  const Vec3 at[] = {{-0.8f, 0, 0}, {0.8f, 0, 0}, {0, 0, 4}};
+  for (int i = 0; i < 3; ++i) {
+    Node* shell = scene_->createNode(tags[i], &body->node());
+    shell->setLocalPosition(at[i]);
+    shell->setTag(tags[i]);
+    shell->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  }
+  start();
+  steps(2);
+  ASSERT_EQ(log->events.size(), 4u);
+  EXPECT_EQ(log->events[0], "enter Left");
+  EXPECT_EQ(log->events[1], "enter Right");
+  EXPECT_EQ(log->events[2], "stay Left");
+  EXPECT_EQ(log->events[3], "stay Right");
+  EXPECT_EQ(world().triggerPairCount(), 2u);
+  EXPECT_EQ(world().bullet().getDispatcher()->getNumManifolds(), 0);
+}
+
+TEST_F(PhysicsTriggerTest, SleepingBodyStaysWithoutRetestsAndExitsOnceWoken) {
+  addGround();
+  Collider* zone = addZone({0, 1, 0}, {3, 2, 3});
+  auto* log = zone->node().addComponent<TriggerLog>();
+  RigidBody* box = addBox("Box", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  box->node().setTag("Cargo");
+  start();
+  seconds(4);  // settled and asleep
+  ASSERT_TRUE(box->isSleeping());
+  log->events.clear();
+  const uint64_t tests = world().triggerShapeTests();
+  steps(50);
+  EXPECT_LE(world().triggerShapeTests(), tests + 1);  // at most the first still step
+  ASSERT_EQ(log->events.size(), 50u);
+  for (const std::string& e : log->events) EXPECT_EQ(e, "stay Cargo");
+  log->events.clear();
+  box->velocity = {6, 0, 0};  // woken and sent out
+  seconds(1.5f);
+  ASSERT_FALSE(log->events.empty());
+  EXPECT_EQ(log->events.back(), "exit Cargo");
+  EXPECT_EQ(world().triggerPairCount(), 0u);
 }

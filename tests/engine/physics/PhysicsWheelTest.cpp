@@ -168,3 +168,18 @@ TEST_F(PhysicsWheelTest, TooMuchTorqueOnASlipperySurfaceSpinsTheWheelUp) {
     }
   }
 }
+
+TEST_F(PhysicsWheelTest, TyreIterationsStopOnceTheImpulsesSettle) {
+  addGround();
+  Vehicle car = addVehicle({0, 0.6f, 0});
+  start();
+  seconds(1);
+  // Parked, then driving straight: both settle well before the cap of eight.
+  const double parked = world().tyreIterationsPerSolve();
+  drive(car, 500);
+  seconds(2);
+  const double both = world().tyreIterationsPerSolve();
+  EXPECT_LT(parked, 5);  // about 4
+  EXPECT_LT(both, 6);    // about 4.6
+  EXPECT_GT(car.body->velocity.z, 3);
+}
