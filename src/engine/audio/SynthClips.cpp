@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -222,6 +223,30 @@ void skid(std::vector<float>& o) {
   normalize(o, 0.6f);
 }
 
+// A run of notes, each a soft bell (a fundamental and its octave, decaying), one after another.
+void notes(std::vector<float>& o, std::initializer_list<double> hz, double each, double last) {
+  const double len = each * static_cast<double>(hz.size() - 1) + last;
+  o.assign(samples(len), 0);
+  double t0 = 0;
+  size_t k = 0;
+  for (double f : hz) {
+    const double d = ++k == hz.size() ? last : each * 1.6;
+    for (size_t i = samples(t0); i < o.size() && at(i) < t0 + d; ++i) {
+      const double t = at(i) - t0;
+      o[i] += static_cast<float>(window(t, d, 0.004, 0.05) * std::exp(-t / (d * 0.45)) *
+                                 (sine(f, t) + 0.3 * sine(2 * f, t)));
+    }
+    t0 += each;
+  }
+  normalize(o, 0.5f);
+}
+
+// A level won: a major arpeggio rising to the octave.
+void success(std::vector<float>& o) { notes(o, {523.25, 659.25, 783.99, 1046.5}, 0.11, 0.6); }
+
+// A level lost: two falling tones, the second a tritone down.
+void failure(std::vector<float>& o) { notes(o, {392.0, 277.18}, 0.22, 0.7); }
+
 struct Recipe {
   const char* name;
   void (*make)(std::vector<float>&);
@@ -235,7 +260,9 @@ const Recipe kRecipes[] = {{"engine", engine},
                            {"suspension", suspension},
                            {"music", music},
                            {"click", click},
-                           {"skid", skid}};
+                           {"skid", skid},
+                           {"success", success},
+                           {"failure", failure}};
 
 }  // namespace
 

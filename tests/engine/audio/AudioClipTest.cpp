@@ -20,11 +20,11 @@ struct SynthCase {
   float seconds;
   bool loops;
 };
-const SynthCase kSynth[] = {{"engine", 1.0f, true},       {"start", 0.5f, false},
-                            {"beep", 0.3f, false},        {"horn", 0.8f, false},
-                            {"indicator", 0.08f, false},  {"hydraulic", 1.0f, true},
-                            {"suspension", 0.25f, false}, {"music", 8.0f, true},
-                            {"click", 0.04f, false},      {"skid", 0.5f, true}};
+const SynthCase kSynth[] = {
+    {"engine", 1.0f, true},       {"start", 0.5f, false},      {"beep", 0.3f, false},
+    {"horn", 0.8f, false},        {"indicator", 0.08f, false}, {"hydraulic", 1.0f, true},
+    {"suspension", 0.25f, false}, {"music", 8.0f, true},       {"click", 0.04f, false},
+    {"skid", 0.5f, true},         {"success", 0.93f, false},   {"failure", 0.92f, false}};
 
 TEST(AudioClipTest, SynthClipsAreDeterministicAudibleAndOfTheirLength) {
   ASSERT_EQ(AudioClip::synthNames().size(), std::size(kSynth));
