@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast release bench clean
+.PHONY: deps configure build play test test-fast release bench models clean
 
 deps:
 	./scripts/deps.sh
@@ -41,6 +41,10 @@ release: deps
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
+
+# Rewrites every committed model (.glb) from its script in tools/models/ (not part of the build).
+models:
+	python3 tools/models/make_models.py .
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
