@@ -210,15 +210,16 @@ def rounded_rect(w, h, r, segs=3):
     return pts
 
 
-def lathe(mat, profile, segments=24, axis="y", mesh=None, center=(0, 0, 0), arc=360.0):
+def lathe(mat, profile, segments=24, axis="y", mesh=None, center=(0, 0, 0), arc=360.0, start=0.0):
     """A solid of revolution: `profile` lists (radius, height) from one end to the other; the
-    outside is to the right of the profile's direction seen with height up."""
+    outside is to the right of the profile's direction seen with height up. A part turn sweeps
+    `arc` degrees from `start` (about x, 0 is +y and 90 is +z)."""
     m = mesh or Mesh()
     rings = []
     closed = arc >= 360.0
     steps = segments if closed else segments
     for k in range(steps + 1):
-        a = math.radians(arc * k / segments)
+        a = math.radians(start + arc * k / segments)
         rings.append((math.cos(a), math.sin(a)))
 
     def place(r, h, c, s):

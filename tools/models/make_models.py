@@ -5,8 +5,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import fixtures  # noqa: E402
+import vehicles  # noqa: E402
 
-MODULES = [fixtures]
+MODULES = [fixtures, vehicles]
 
 
 def main():

@@ -45,6 +45,8 @@ class SceneRenderer {
   // pixel size; with no scene or camera, the sky alone.
   void draw(Scene* scene, GLuint targetFbo, int width, int height);
   const RenderStats& stats() const { return stats_; }
+  // What the last frame drew.
+  const RenderList& list() const { return list_; }
   // Where a world point landed in the last frame, in target pixels (origin bottom-left);
   // false when it is behind the camera.
   bool project(Vec3 world, Vec2& pixel) const;

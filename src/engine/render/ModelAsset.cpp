@@ -206,9 +206,7 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model
       out.indices.insert(out.indices.end(), {i, i + 1, i + 2});
   }
   prim.indexCount = uint32_t(out.indices.size()) - prim.firstIndex;
-  const bool normalMapped =
-      p.material >= 0 && m.materials[size_t(p.material)].normalTexture.index >= 0;
-  if (!tangents && uvs && normalMapped) tangentsFromUvs(out, prim);
+  if (!tangents && uvs) tangentsFromUvs(out, prim);
   out.primitives.push_back(prim);
   return true;
 }

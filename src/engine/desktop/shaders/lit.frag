@@ -97,11 +97,15 @@ void main() {
 #if MODEL
   vec4 tex = texture(uBaseTex, vUv);
   albedo *= tex.rgb;
-  vec3 t = normalize(vTangent - n * dot(n, vTangent));
-  vec3 b = cross(n, t) * vTangentSign;
-  vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
-  // The file's tangent frame is right-handed; ours is its mirror image.
-  n = normalize(t * tn.x + b * tn.y + n * tn.z);
+  // A tangent along the normal (none made for this vertex) leaves the normal as it is.
+  vec3 t = vTangent - n * dot(n, vTangent);
+  float tl = dot(t, t);
+  if (tl > 1e-8) {
+    t *= inversesqrt(tl);
+    vec3 b = cross(n, t) * vTangentSign;
+    vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+    n = normalize(t * tn.x + b * tn.y + n * tn.z);
+  }
   float alpha = vColor.a * tex.a;
 #else
   float alpha = vColor.a;
