@@ -112,8 +112,12 @@ TEST_F(OffscreenRenderTest, QualityLevelsDrawTheCraneInFewDrawCalls) {
     // interface.
     const RenderList& list = view_.renderer().list();
     int batches = 0;
-    for (const auto& shape : list.shapes) batches += !shape[kCasters].empty() || !shape[kNonCasters].empty() || !shape[kTransparent].empty();
-    for (const ModelBatch& b : list.models) batches += !b.buckets[kCasters].empty() || !b.buckets[kNonCasters].empty() || !b.buckets[kTransparent].empty();
+    for (const auto& shape : list.shapes)
+      batches +=
+          !shape[kCasters].empty() || !shape[kNonCasters].empty() || !shape[kTransparent].empty();
+    for (const ModelBatch& b : list.models)
+      batches += !b.buckets[kCasters].empty() || !b.buckets[kNonCasters].empty() ||
+                 !b.buckets[kTransparent].empty();
     EXPECT_LE(view_.drawCalls(), batches * (q.shadowMapSize > 0 ? 2 : 1) + kOverheadCalls);
   }
   // Thirty more wheels and crates cost no draw call: they ride as instances.
