@@ -6,8 +6,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import fixtures  # noqa: E402
 import vehicles  # noqa: E402
+import world  # noqa: E402
 
-MODULES = [fixtures, vehicles]
+MODULES = [fixtures, vehicles, world]
 
 
 def main():
