@@ -1,0 +1,66 @@
+// What every level draws, read from its render list without a window: the vehicles are models
+// from assets/models (no bare box or cylinder on them), the ground is a surface of the yard and
+// not the grid, and the sky draws.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/GameFixture.h"
+#include "engine/render/RenderList.h"
+
+namespace {
+
+class LevelRenderListTest : public GameFixture {};
+
+// The vehicle under a node, or "".
+std::string vehicleOf(const Node* n) {
+  static const char* const kVehicles[] = {"CraneTruck", "TractorTruck", "SemiTrailer",
+                                          "BackhoeLoader"};
+  for (; n; n = n->parent())
+    for (const char* v : kVehicles)
+      if (n->name() == v && !n->parent()) return v;
+  return "";
+}
+
+TEST_F(LevelRenderListTest, EveryLevelDrawsModelledVehiclesOnAYardGroundUnderTheSky) {
+  struct Case {
+    const char* scene;
+    std::vector<std::string> vehicles;
+  } cases[] = {
+      {"level-1", {"CraneTruck", "SemiTrailer", "TractorTruck"}},
+      {"level-2", {"CraneTruck", "SemiTrailer", "TractorTruck"}},
+      {"level-3", {"CraneTruck", "SemiTrailer", "TractorTruck"}},
+      {"level-4", {"CraneTruck", "SemiTrailer", "TractorTruck"}},
+      {"serbest", {"CraneTruck", "SemiTrailer", "TractorTruck"}},
+      {"backhoe-test", {"BackhoeLoader"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    LoadErrors errors;
+    ASSERT_TRUE(game_->loadSceneNow(CRANESIM_SOURCE_DIR "/assets/scenes/" + std::string(c.scene) +
+                                        ".yaml",
+                                    errors));
+    frames(2);
+    RenderList list;
+    list.recordSources = true;
+    list.build(*game_->scene(), {0, 10, -20}, 8);
+    EXPECT_TRUE(list.sky);
+    std::map<std::string, int> models;
+    int planes = 0;
+    for (const RenderList::Source& s : list.sources) {
+      const std::string v = vehicleOf(s.node);
+      if (!v.empty()) {
+        EXPECT_TRUE(s.model) << s.node->path() << " draws a primitive shape on the " << v;
+        models[v] += s.model;
+      }
+      if (!s.model && s.shape == MeshShape::Plane) {
+        ++planes;
+        EXPECT_NE(s.surface, 0.0f) << s.node->path() << " draws the bare grid";
+      }
+    }
+    EXPECT_GT(planes, 0) << "no ground";
+    for (const std::string& v : c.vehicles) EXPECT_GT(models[v], 10) << v << " draws no model";
+  }
+}
+
+}  // namespace
