@@ -45,11 +45,14 @@ def wall(sx, sz):
             tube(FENCE, [(-length / 2, y, 0), (length / 2, y, 0)], 0.025, 6, m)
         else:
             tube(FENCE, [(0, y, -length / 2), (0, y, length / 2)], 0.025, 6, m)
-    # The mesh: thin uprights close together read as a fence from a distance.
-    for k in range(int(length / 0.4)):
-        t = -length / 2 + 0.2 + k * 0.4
-        p0, p1 = ((t, -0.38, 0), (t, 1.2, 0)) if along_x else ((0, -0.38, t), (0, 1.2, t))
-        box(FENCE, (0.012, 1.58, 0.012), ((p0[0] + p1[0]) / 2, 0.41, (p0[2] + p1[2]) / 2), m)
+    # The mesh between the rails: two thin diagonal braces a bay read as a fence from a
+    # distance, at a fraction of the triangles of real wire.
+    for k in range(n):
+        a, b = -length / 2 + length * k / n, -length / 2 + length * (k + 1) / n
+        pts = ([(a, -0.35, 0), (b, 1.2, 0)], [(b, -0.35, 0), (a, 1.2, 0)]) if along_x else \
+            ([(0, -0.35, a), (0, 1.2, b)], [(0, -0.35, b), (0, 1.2, a)])
+        for line in pts:
+            tube(FENCE, line, 0.012, 4, m)
     return m
 
 

@@ -533,8 +533,8 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   const Vec3 sunDir = list_.sunDir, sunColor = list_.sunColor;
   // Deeper than the background itself: the curve and the haze lighten it again.
   const Vec3 zenith = Vec3::scale(linear(rgb(bg)), rgb(bg)) * 0.9f;
-  const Vec3 horizon = linear(mix(rgb(bg), {1, 1, 1}, 0.25f));
-  const Vec3 below = linear(mix(mix(rgb(bg), {1, 1, 1}, 0.25f), {0.45f, 0.47f, 0.45f}, 0.5f));
+  const Vec3 horizon = linear(mix(rgb(bg), {1, 1, 1}, 0.12f));
+  const Vec3 below = linear(mix(mix(rgb(bg), {1, 1, 1}, 0.12f), {0.45f, 0.47f, 0.45f}, 0.5f));
   const Vec3 skyAmbient = mix(horizon, zenith, 0.5f) * 0.55f;
   const Vec3 groundAmbient = linear({0.3f, 0.29f, 0.27f}) * 0.8f;
 

@@ -37,9 +37,8 @@ TEST_F(LevelRenderListTest, EveryLevelDrawsModelledVehiclesOnAYardGroundUnderThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     LoadErrors errors;
-    ASSERT_TRUE(game_->loadSceneNow(CRANESIM_SOURCE_DIR "/assets/scenes/" + std::string(c.scene) +
-                                        ".yaml",
-                                    errors));
+    ASSERT_TRUE(game_->loadSceneNow(
+        CRANESIM_SOURCE_DIR "/assets/scenes/" + std::string(c.scene) + ".yaml", errors));
     frames(2);
     RenderList list;
     list.recordSources = true;

@@ -19,7 +19,7 @@ vec3 display(vec3 c) {
 
 void main() {
   vec3 d = normalize(vDir);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.35))
+  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.3))
                       : mix(uHorizon, uBelow, clamp(-d.y * 4.0, 0.0, 1.0));
   float cs = max(dot(d, uSunDir), 0.0);
   vec3 sun = uSunColor / max(max(uSunColor.r, uSunColor.g), max(uSunColor.b, 1e-3));
