@@ -134,7 +134,9 @@ def crane_truck():
         cylinder(YELLOW, 0.36, 0.06, "x", (x, 0, 0), 20, wi)
     cylinder(P.RUBBER_PLAIN, 0.3, 0.86, "x", (0, 0, 0), 20, wi)  # the rope wound on it
     tt.merge(fr).merge(cw).merge(oc, (0.8, 1.0, 0.4)).merge(wi, (0, 1.3, -1.3))
-    turntable = m.node("Superstructure", tt, (0, 1.9, -2.0), parent=root)
+    # A drawn node draws what hangs under it too: the slewing parts hang under a bare node.
+    turntable = m.node("Slewing", None, (0, 1.9, -2.0), parent=root)
+    m.node("Superstructure", tt, parent=turntable)
 
     # Luffing cylinder: barrel (from the frame) and rod (from the boom), each along its own +y.
     barrel = Mesh()

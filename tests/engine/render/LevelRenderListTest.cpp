@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/GameFixture.h"
+#include "engine/render/ModelAsset.h"
 #include "engine/render/RenderList.h"
 
 namespace {
@@ -58,6 +59,20 @@ TEST_F(LevelRenderListTest, EveryLevelDrawsModelledVehiclesOnAYardGroundUnderThe
       }
     }
     EXPECT_GT(planes, 0) << "no ground";
+    // A part drawn from a model brings what hangs under it in the file; if another scene node
+    // draws one of those too, it shows twice (once where the first part took it).
+    std::map<const ModelAsset*, std::vector<int>> drawnNodes;
+    for (const auto& owned : game_->scene()->impl().nodes)
+      for (const auto& comp : owned->components())
+        if (auto* mr = dynamic_cast<ModelRenderer*>(comp.get()); mr && mr->model.node >= 0)
+          drawnNodes[mr->model.asset.get()].push_back(mr->model.node);
+    for (const auto& [asset, nodes] : drawnNodes)
+      for (int a : nodes)
+        for (int b : nodes)
+          for (int p = asset->nodes[size_t(b)].parent; p >= 0 && a != b;
+               p = asset->nodes[size_t(p)].parent)
+            EXPECT_NE(p, a) << asset->path << ": " << asset->nodes[size_t(b)].name
+                            << " is drawn by itself and under " << asset->nodes[size_t(a)].name;
     for (const std::string& v : c.vehicles) EXPECT_GT(models[v], 10) << v << " draws no model";
   }
 }
