@@ -11,7 +11,8 @@ out vec4 fragColor;
 vec3 display(vec3 c) {
   c *= uExposure;
   c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-  return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  // Gamma 2: a square root here, a square on the way in (toLinear), both cheap per pixel.
+  return sqrt(clamp(c, 0.0, 1.0));
 }
 
 void main() {

@@ -47,7 +47,8 @@ vec3 display(vec3 c) {
   c *= uExposure;
   // A filmic curve: highlights roll off instead of clipping to white.
   c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-  return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  // Gamma 2: a square root here, a square on the way in (toLinear), both cheap per pixel.
+  return sqrt(clamp(c, 0.0, 1.0));
 }
 
 #if GROUND
@@ -78,6 +79,11 @@ vec3 groundColor(vec3 base, vec2 xz, int surface) {
   return base * max(shade, 0.2) * (1.0 - line);
 }
 #endif
+
+float pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
 
 float specularTerm(float ndh, float ndv, float ndl, float a2, float k) {
   float d = ndh * ndh * (a2 - 1.0) + 1.0;
@@ -119,13 +125,13 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 r = reflect(-v, n);
   vec3 mirrored = mix(uGroundAmbient, uSkyAmbient * 1.4, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
-  vec3 fresnelAmb = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow(1.0 - ndv, 5.0);
+  vec3 fresnelAmb = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow5(1.0 - ndv);
   vec3 c = diffuse * ambient + fresnelAmb * mirrored * (1.0 - 0.6 * rough);
   float ndl = dot(n, uSunDir);
   if (ndl > 0.0) {
     vec3 h = normalize(uSunDir + v);
     float vdh = max(dot(v, h), 0.0);
-    vec3 F = f0 + (1.0 - f0) * pow(1.0 - vdh, 5.0);
+    vec3 F = f0 + (1.0 - f0) * pow5(1.0 - vdh);
     float spec = specularTerm(max(dot(n, h), 0.0), ndv, ndl, a2, k);
     c += (diffuse * (1.0 - F) + F * spec * PI) * uSunColor * ndl * sunShadow();
   }
