@@ -234,3 +234,43 @@ TEST_F(ModelRendererTest, ALampPartGlowsOnlyWhileItsSceneMaterialIsEmissive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelRendererTest, AGroundSurfaceIsAMaterialsAndAnUnknownOneIsRefusedAtItsPlace) {
+  SceneLoader loader(dir_.string());
+  struct Case {
+    const char* ground;
+    float surface;        // what the render list says the plane draws
+    const char* error;    // or the load error
+  } cases[] = {
+      {"gravel", 3, nullptr},
+      {"grid", 0, nullptr},
+      {"mud", 0, "scene.yaml:2:33: material 'G' ground: unknown surface 'mud' (grid, asphalt, concrete, gravel, grass)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ground);
+    const std::string file = write("scene.yaml", std::string("materials:\n  G: {color: [1, 1, 1], ground: ") +
+                                                     c.ground +
+                                                     "}\nnodes:\n  - name: Ground\n    components:\n"
+                                                     "      - {type: MeshRenderer, shape: Plane, sharedMaterial: G}\n");
+    LoadErrors errors;
+    auto scene = loader.load(file, "test", errors);
+    if (c.error) {
+      ASSERT_EQ(errors.size(), 1u) << allErrors(errors);
+      const std::string folder = dir_.string() + "/";
+      EXPECT_EQ(errors[0].text().substr(folder.size()), c.error);
+      continue;
+    }
+    ASSERT_TRUE(scene) << allErrors(errors);
+    setCurrentScene(scene.get());
+    scene->impl().endLoad();
+    RenderList list;
+    list.recordSources = true;
+    list.build(*scene, {0, 5, -10}, 8);
+    ASSERT_EQ(list.sources.size(), 1u);
+    EXPECT_EQ(list.sources[0].surface, c.surface);
+  }
+}
+
+}  // namespace
