@@ -74,6 +74,8 @@ bool SceneRenderer::init(std::string& error) {
     glUniform1i(lit_[v].uniform("uShadowMap"), kShadowUnit);
     glUniform1i(lit_[v].uniform("uBaseTex"), kBaseUnit);
     glUniform1i(lit_[v].uniform("uNormalTex"), kNormalUnit);
+    hasBaseLoc_[v] = lit_[v].uniform("uHasBase");
+    hasNormalLoc_[v] = lit_[v].uniform("uHasNormal");
   }
   if (!shadow_.build("shadow", shaders::kShadowVert, shaders::kShadowFrag, error) ||
       !sky_.build("sky", shaders::kSkyVert, shaders::kSkyFrag, error) ||
@@ -369,6 +371,8 @@ void SceneRenderer::drawModels(RenderBucket b, bool castersAndOthers, int litVar
       const ModelMaterial* mat =
           prim.material >= 0 ? &batch.asset->materials[size_t(prim.material)] : nullptr;
       const int base = mat ? mat->baseColorImage : -1, normal = mat ? mat->normalImage : -1;
+      glUniform1i(hasBaseLoc_[litVariant | 8], base >= 0);
+      glUniform1i(hasNormalLoc_[litVariant | 8], normal >= 0);
       glActiveTexture(GL_TEXTURE0 + kNormalUnit);
       glBindTexture(GL_TEXTURE_2D, normal >= 0 ? g.textures[size_t(normal)] : flatNormalTex_);
       glActiveTexture(GL_TEXTURE0 + kBaseUnit);

@@ -85,6 +85,7 @@ class SceneRenderer {
   // Sun shadows +1, point and spot lights +2, ground +4, textured model +8.
   static constexpr int kLitVariants = 16;
   ShaderProgram lit_[kLitVariants];
+  GLint hasBaseLoc_[kLitVariants] = {}, hasNormalLoc_[kLitVariants] = {};
   ShaderProgram shadow_, sky_, line_;
   PrimitiveMeshes meshes_;
   GLuint vao_ = 0, meshVbo_ = 0, meshIbo_ = 0, instanceVbo_ = 0;

@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,13 @@ bool readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, Model
       out.indices.insert(out.indices.end(), {i, i + 1, i + 2});
   }
   prim.indexCount = uint32_t(out.indices.size()) - prim.firstIndex;
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (size_t i = size_t(prim.baseVertex); i < out.vertices.size(); ++i) {
+    const ModelVertex& v = out.vertices[i];
+    lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+    hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+  }
+  prim.radius = n ? (hi - lo).length() * 0.5f : 0.0f;
   if (!tangents && uvs) tangentsFromUvs(out, prim);
   out.primitives.push_back(prim);
   return true;

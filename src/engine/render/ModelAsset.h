@@ -23,6 +23,7 @@ struct ModelPrimitive {
   uint32_t firstIndex = 0, indexCount = 0;
   int32_t baseVertex = 0;
   int material = -1;
+  float radius = 0;  // half the diagonal of its bounding box
 };
 
 struct ModelMesh {

@@ -19,6 +19,8 @@ void setRows(DrawInstance& in, const Mat4& m) {
 }
 
 constexpr float kDefaultRoughness = 0.7f;
+// Model primitives smaller than this (half their bounding diagonal, metres) cast no shadow.
+constexpr float kSmallestCaster = 0.2f;
 }  // namespace
 
 RenderList::RenderList() {
@@ -98,7 +100,9 @@ void RenderList::addModel(const ModelRenderer& mr, const Mat4& world) {
       in.params[0] = mat ? std::clamp(mat->roughness, 0.04f, 1.0f) : kDefaultRoughness;
       in.params[2] = mat ? std::clamp(mat->metallic, 0.0f, 1.0f) : 0.0f;
       const bool seeThrough = mat && (mat->blend || base.a < 0.999f);
-      const RenderBucket b = seeThrough ? kTransparent : (mr.castShadows ? kCasters : kNonCasters);
+      // Small bits (nuts, lamps, latches) throw shadows nobody sees, at a draw call each.
+      const bool casts = mr.castShadows && prim.radius >= kSmallestCaster;
+      const RenderBucket b = seeThrough ? kTransparent : (casts ? kCasters : kNonCasters);
       models[first + size_t(p)].buckets[b].push_back(in);
       if (recordSources) sources.push_back({&mr.node(), true, MeshShape::Box, 0});
     }

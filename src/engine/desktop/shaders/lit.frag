@@ -23,6 +23,8 @@ in vec3 vTangent;
 flat in float vTangentSign;
 uniform sampler2D uBaseTex;
 uniform sampler2D uNormalTex;
+uniform bool uHasBase;
+uniform bool uHasNormal;
 #endif
 #if SHADOWS
 in vec4 vShadowPos;
@@ -101,12 +103,14 @@ void main() {
   albedo = groundColor(albedo, vWorld.xz, clamp(surface, 0, 4));
 #endif
 #if MODEL
-  vec4 tex = texture(uBaseTex, vUv);
+  // Most parts have no image: a uniform branch skips the sampling the software renderer pays for.
+  vec4 tex = vec4(1.0);
+  if (uHasBase) tex = texture(uBaseTex, vUv);
   albedo *= tex.rgb;
   // A tangent along the normal (none made for this vertex) leaves the normal as it is.
   vec3 t = vTangent - n * dot(n, vTangent);
   float tl = dot(t, t);
-  if (tl > 1e-8) {
+  if (uHasNormal && tl > 1e-8) {
     t *= inversesqrt(tl);
     vec3 b = cross(n, t) * vTangentSign;
     vec3 tn = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
