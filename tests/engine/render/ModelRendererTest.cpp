@@ -222,7 +222,8 @@ TEST_F(ModelRendererTest, ALampPartGlowsOnlyWhileItsSceneMaterialIsEmissive) {
     RenderList list;
     list.build(*scene, {0, 0, -10}, 8);
     for (const ModelBatch& b : list.models)
-      for (const DrawInstance& in : b.buckets[kCasters]) return in.emission[0];
+      for (const auto& bucket : b.buckets)
+        for (const DrawInstance& in : bucket) return in.emission[0];
     return -1.0f;
   };
   EXPECT_FLOAT_EQ(glow(), 1) << "no scene material: the file's own glow";
