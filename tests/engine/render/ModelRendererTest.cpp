@@ -242,19 +242,21 @@ TEST_F(ModelRendererTest, AGroundSurfaceIsAMaterialsAndAnUnknownOneIsRefusedAtIt
   SceneLoader loader(dir_.string());
   struct Case {
     const char* ground;
-    float surface;        // what the render list says the plane draws
-    const char* error;    // or the load error
+    float surface;      // what the render list says the plane draws
+    const char* error;  // or the load error
   } cases[] = {
       {"gravel", 3, nullptr},
       {"grid", 0, nullptr},
-      {"mud", 0, "scene.yaml:2:33: material 'G' ground: unknown surface 'mud' (grid, asphalt, concrete, gravel, grass)"},
+      {"mud", 0,
+       "scene.yaml:2:33: material 'G' ground: unknown surface 'mud' (grid, asphalt, concrete, "
+       "gravel, grass)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ground);
-    const std::string file = write("scene.yaml", std::string("materials:\n  G: {color: [1, 1, 1], ground: ") +
-                                                     c.ground +
-                                                     "}\nnodes:\n  - name: Ground\n    components:\n"
-                                                     "      - {type: MeshRenderer, shape: Plane, sharedMaterial: G}\n");
+    const std::string file =
+        write("scene.yaml", std::string("materials:\n  G: {color: [1, 1, 1], ground: ") + c.ground +
+                                "}\nnodes:\n  - name: Ground\n    components:\n"
+                                "      - {type: MeshRenderer, shape: Plane, sharedMaterial: G}\n");
     LoadErrors errors;
     auto scene = loader.load(file, "test", errors);
     if (c.error) {
