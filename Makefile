@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast release bench bench-short clean
+.PHONY: deps configure build play test test-fast release bench bench-short models clean
 
 deps:
 	./scripts/deps.sh
@@ -47,6 +47,10 @@ bench: release
 # The same table in short runs, for CI.
 bench-short: release
 	./scripts/bench $(RELEASE_BUILD) --short
+
+# Rewrites every committed model (.glb) from its script in tools/models/ (not part of the build).
+models:
+	python3 tools/models/make_models.py .
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

@@ -5,7 +5,7 @@ set -eu
 PKGS="make cmake ninja-build g++ pkg-config libbullet-dev libglfw3-dev libepoxy-dev libglm-dev \
 libimgui-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core libyaml-cpp-dev \
 libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-dev \
-libgl-dev sox python3 clang-format xdotool imagemagick debootstrap \
+libgl-dev libtinygltf-dev sox python3 clang-format xdotool imagemagick debootstrap \
 libmosquitto-dev mosquitto mosquitto-clients"
 missing=""
 for p in $PKGS; do

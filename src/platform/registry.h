@@ -27,6 +27,7 @@
 
 class AudioClip;
 class Material;
+struct ModelRef;
 
 enum class FieldKind {
   Bool,
@@ -42,6 +43,7 @@ enum class FieldKind {
   ComponentRef,
   Template,
   Clip,
+  Model,  // a ModelRef: a model file, maybe a node in it
   Material,
   Array,
   Call,      // a MethodCall: which method of which component an interface element calls
@@ -192,6 +194,8 @@ void describeStorage(FieldDesc& f) {
     f.kind = FieldKind::Template;
   } else if constexpr (std::is_same_v<M, std::shared_ptr<AudioClip>>) {
     f.kind = FieldKind::Clip;
+  } else if constexpr (std::is_same_v<M, ModelRef>) {
+    f.kind = FieldKind::Model;
   } else if constexpr (std::is_same_v<M, std::shared_ptr<Material>>) {
     f.kind = FieldKind::Material;
   } else if constexpr (IsVector<M>::value) {

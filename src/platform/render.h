@@ -13,12 +13,16 @@
 template <class T>
 class TypeInfo;
 
+// How a plane draws its face: the bare grid, or a surface of the yard.
+enum class GroundSurface { Grid, Asphalt, Concrete, Gravel, Grass };
+
 class Material {
  public:
   std::string name;
   Color color = Color::white();
   Color emissionColor = Color::black();
   float metallic = 0, smoothness = 0.3f;
+  GroundSurface ground = GroundSurface::Grid;
   void enableKeyword(const std::string& k);
   void disableKeyword(const std::string& k);
   bool isKeywordEnabled(const std::string& k) const;
@@ -52,6 +56,28 @@ class MeshRenderer : public Component {
  private:
   bool ownCopy_ = false;
   std::shared_ptr<Material> own_;
+};
+
+class ModelAsset;
+
+// A model file and, optionally, one node inside it (with its subtree): `{file: PATH, node: NAME}`
+// or just `PATH` in a scene (relative to the assets folder). The loader reads and checks it.
+struct ModelRef {
+  std::string file;
+  std::string nodeName;
+  std::shared_ptr<const ModelAsset> asset;
+  int node = -1;  // -1: every root of the model's scene
+};
+
+// Draws a model at its node: the node's pose places the model's root (or the named node, its own
+// placement in the model dropped), so whatever moves the node moves the model. Parts whose
+// material is named "lamp..." glow while `lampMaterial` (a scene material) is emissive.
+class ModelRenderer : public Component {
+ public:
+  ModelRef model;
+  bool castShadows = true;
+  std::shared_ptr<Material> lampMaterial;
+  static void describe(TypeInfo<ModelRenderer>& t);
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/render/RenderList.h"
 #include "platform/render.h"
 
 struct MeshVertex {
@@ -19,8 +20,6 @@ struct MeshRange {
   GLsizei indexCount = 0;
   size_t firstIndex = 0;
 };
-
-constexpr int kMeshShapeCount = 5;
 
 // Built on the CPU (tests read it); upload() puts it in buffers bound to the current VAO.
 struct PrimitiveMeshes {

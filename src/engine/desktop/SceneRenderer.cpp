@@ -4,225 +4,39 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/desktop/Shaders.h"
 #include "engine/physics/DrawnPoses.h"
+#include "engine/render/ModelAsset.h"
 #include "engine/scene/SceneImpl.h"
 #include "platform/render.h"
 
 namespace {
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec4 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iRow0;
-layout(location = 3) in vec4 iRow1;
-layout(location = 4) in vec4 iRow2;
-layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iEmission;
-layout(location = 7) in vec4 iParams;
-uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
-uniform vec3 uCameraPos;
-uniform float uFogDensity;
-out vec3 vWorld;
-out vec3 vNormal;
-out float vFog;  // 1 = clear
-// Per instance: not interpolated.
-flat out vec4 vColor;
-flat out vec4 vEmission;  // rgb, w: smoothness
-#if SHADOWS
-out vec4 vShadowPos;
-#endif
-void main() {
-  vec4 p = vec4(aPos.xyz + vec3(0.0, aPos.w * iEmission.w, 0.0), 1.0);
-  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  // The inverse transpose of rotation * scale is the matrix divided by each axis' squared scale.
-  vec3 s2 = iRow0.xyz * iRow0.xyz + iRow1.xyz * iRow1.xyz + iRow2.xyz * iRow2.xyz;
-  vec3 m = aNormal / max(s2, vec3(1e-8));
-  vec3 n = normalize(vec3(dot(iRow0.xyz, m), dot(iRow1.xyz, m), dot(iRow2.xyz, m)));
-  vWorld = w;
-  vNormal = n;
-  vColor = iColor;
-  vEmission = vec4(iEmission.rgb, iParams.x);
-  float fd = length(uCameraPos - w) * uFogDensity;
-  vFog = exp(-fd * fd);
-#if SHADOWS
-  vShadowPos = uShadowMatrix * vec4(w + n * uShadowNormalOffset, 1.0);
-#endif
-  gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-// The software renderer runs every line of a shader for every pixel, branches or not: what a
-// draw does not need is compiled out. Variants: sun shadows, point and spot lights, and ground
-// (planes: the grid, no highlight) or objects (highlights).
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in float vFog;
-flat in vec4 vColor;
-flat in vec4 vEmission;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-#if SHADOWS
-in vec4 vShadowPos;
-uniform sampler2DShadow uShadowMap;
-// Outside the map the border (depth 1) reads as lit.
-float sunShadow() { return texture(uShadowMap, vShadowPos.xyz * 0.5 + 0.5); }
-#else
-float sunShadow() { return 1.0; }
-#endif
-#if LIGHTS
-uniform int uLightCount;
-uniform vec4 uLightPos[16];
-uniform vec4 uLightColor[16];
-uniform vec4 uLightDir[16];
-#endif
-
-#if GROUND
-// Thin lines every metre, stronger every ten, and a faint 5 m checker.
-float groundPattern(vec2 xz) {
-  vec2 w1 = max(fwidth(xz), vec2(1e-4));
-  vec2 f1 = abs(fract(xz - 0.5) - 0.5) / w1;
-  float line1 = 1.0 - min(min(f1.x, f1.y), 1.0);
-  vec2 f10 = abs(fract(xz * 0.1 - 0.5) - 0.5) / (w1 * 0.1);
-  float line10 = 1.0 - min(min(f10.x, f10.y), 1.0);
-  vec2 cell = floor(xz * 0.2);
-  float checker = mod(cell.x + cell.y, 2.0);
-  return 1.0 - 0.06 * checker - 0.10 * line1 - 0.22 * line10;
-}
-#endif
-
-void main() {
-#if GROUND
-  vec3 n = vNormal;  // flat: the same unit normal everywhere
-  vec3 base = vColor.rgb * groundPattern(vWorld.xz);
-#else
-  vec3 n = normalize(vNormal);
-  vec3 base = vColor.rgb;
-  vec3 v = normalize(uCameraPos - vWorld);
-  float shininess = exp2(9.0 * vEmission.w + 1.0);
-  float specular = 0.5 * vEmission.w;
-  vec3 shine = vec3(0.0);
-#endif
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  float ndl = dot(n, uSunDir);
-  if (ndl > 0.0) {
-    float s = sunShadow();
-    light += uSunColor * ndl * s;
-#if !GROUND
-    shine += uSunColor * specular * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * s;
-#endif
-  }
-#if LIGHTS
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 d = uLightPos[i].xyz - vWorld;
-    float ld = length(d);
-    float range = uLightPos[i].w;
-    if (ld >= range) continue;
-    vec3 l = d / max(ld, 1e-4);
-    // Bright near the lamp, smoothly nothing at its range.
-    float x = ld / range;
-    float att = (1.0 - x * x) * (1.0 - x * x) / (1.0 + 9.0 * x * x);
-    if (uLightColor[i].w > 1.5)
-      att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), dot(-l, uLightDir[i].xyz));
-    light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
-#if !GROUND
-    shine += uLightColor[i].rgb * specular * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * att;
-#endif
-  }
-#endif
-#if GROUND
-  vec3 c = base * light + vEmission.rgb;
-#else
-  vec3 c = base * light + shine + vEmission.rgb;
-#endif
-  fragColor = vec4(mix(uFogColor, c, vFog), vColor.a);
-}
-)";
-
-const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec4 aPos;
-layout(location = 2) in vec4 iRow0;
-layout(location = 3) in vec4 iRow1;
-layout(location = 4) in vec4 iRow2;
-layout(location = 6) in vec4 iEmission;
-uniform mat4 uViewProj;
-void main() {
-  vec4 p = vec4(aPos.xyz + vec3(0.0, aPos.w * iEmission.w, 0.0), 1.0);
-  gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
-}
-)";
-
-const char* kShadowFragment = R"(#version 330 core
-void main() {}
-)";
-
-// A dome of directions around the eye at the far plane, coloured per vertex: drawn after the
-// opaque meshes, only where nothing else is, and cheap where it shows.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aDir;
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform float uRadius;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uBelow;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec3 vColor;
-void main() {
-  vec3 c = aDir.y >= 0.0 ? mix(uHorizon, uZenith, pow(aDir.y, 0.6))
-                         : mix(uHorizon, uBelow, clamp(-aDir.y * 3.0, 0.0, 1.0));
-  c += uSunColor * pow(max(dot(aDir, uSunDir), 0.0), 12.0) * 0.12;
-  vColor = c;
-  gl_Position = (uViewProj * vec4(uCameraPos + aDir * uRadius, 1.0)).xyww;
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  vWorld = aPos;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kLineFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uLight;
-out vec4 fragColor;
-void main() {
-  float fd = length(uCameraPos - vWorld) * uFogDensity;
-  float fog = exp(-fd * fd);
-  fragColor = vec4(mix(uFogColor, vColor.rgb * uLight, fog), vColor.a);
-}
-)";
-
 constexpr float kFogDensity = 0.0035f;
+// Linear light is scaled by this before the filmic curve: the curve darkens mid-tones a little.
+constexpr float kExposure = 0.9f;
+// Model vertex attributes after the instance rows.
+constexpr GLuint kUvLocation = 8, kTangentLocation = 9;
+// Texture units: the sun's shadow map, a model's base colour and normal images.
+constexpr int kShadowUnit = 1, kBaseUnit = 0, kNormalUnit = 2;
 
 void set3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 linear(Vec3 c) { return Vec3::scale(c, c); }
+
+GLuint makeTexture(int w, int h, const unsigned char* rgba, bool srgb) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return t;
+}
 
 }  // namespace
 
@@ -233,25 +47,43 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(6, buffers);
   GLuint arrays[] = {vao_, lineVao_, skyVao_};
   glDeleteVertexArrays(3, arrays);
+  for (GpuModel& g : gpuModels_) {
+    GLuint b[] = {g.vbo, g.ibo};
+    glDeleteBuffers(2, b);
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteTextures(GLsizei(g.textures.size()), g.textures.data());
+  }
+  GLuint tex[] = {whiteTex_, flatNormalTex_};
+  glDeleteTextures(2, tex);
 }
 
 bool SceneRenderer::init(std::string& error) {
   for (int v = 0; v < kLitVariants; ++v) {
+    if ((v & 4) && (v & 8)) continue;  // ground is never a model
     // After the #version line: which parts this variant has.
     std::string defs = std::string("#define SHADOWS ") + (v & 1 ? "1" : "0") + "\n#define LIGHTS " +
-                       (v & 2 ? "1" : "0") + "\n#define GROUND " + (v & 4 ? "1" : "0") + "\n";
+                       (v & 2 ? "1" : "0") + "\n#define GROUND " + (v & 4 ? "1" : "0") +
+                       "\n#define MODEL " + (v & 8 ? "1" : "0") + "\n";
     auto variant = [&](const char* src) {
       std::string t = src;
       return t.insert(t.find('\n') + 1, defs);
     };
-    if (!lit_[v].build("lit", variant(kLitVertex), variant(kLitFragment), error)) return false;
+    if (!lit_[v].build("lit", variant(shaders::kLitVert), variant(shaders::kLitFrag), error))
+      return false;
     lit_[v].use();
-    glUniform1i(lit_[v].uniform("uShadowMap"), 1);
+    glUniform1i(lit_[v].uniform("uShadowMap"), kShadowUnit);
+    glUniform1i(lit_[v].uniform("uBaseTex"), kBaseUnit);
+    glUniform1i(lit_[v].uniform("uNormalTex"), kNormalUnit);
+    hasBaseLoc_[v] = lit_[v].uniform("uHasBase");
+    hasNormalLoc_[v] = lit_[v].uniform("uHasNormal");
   }
-  if (!shadow_.build("shadow", kShadowVertex, kShadowFragment, error) ||
-      !sky_.build("sky", kSkyVertex, kSkyFragment, error) ||
-      !line_.build("line", kLineVertex, kLineFragment, error))
+  if (!shadow_.build("shadow", shaders::kShadowVert, shaders::kShadowFrag, error) ||
+      !sky_.build("sky", shaders::kSkyVert, shaders::kSkyFrag, error) ||
+      !line_.build("line", shaders::kLineVert, shaders::kLineFrag, error))
     return false;
+  const unsigned char white[4] = {255, 255, 255, 255}, flat[4] = {128, 128, 255, 255};
+  whiteTex_ = makeTexture(1, 1, white, false);
+  flatNormalTex_ = makeTexture(1, 1, flat, false);
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -317,12 +149,7 @@ bool SceneRenderer::init(std::string& error) {
                GL_STATIC_DRAW);
   glBindVertexArray(0);
 
-  for (auto& shape : buckets_)
-    for (auto& b : shape) b.reserve(256);
   staged_.reserve(1024);
-  lineVerts_.reserve(4096);
-  linePoints_.reserve(256);
-  lights_.reserve(64);
   ready_ = true;
   return true;
 }
@@ -344,9 +171,9 @@ void SceneRenderer::setQuality(const RenderQuality& q, bool now) {
 
 void SceneRenderer::bindInstances(size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const size_t base = first * sizeof(Instance);
+  const size_t base = first * sizeof(DrawInstance);
   for (GLuint i = 0; i < 6; ++i)
-    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                           reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
 }
 
@@ -429,199 +256,132 @@ void SceneRenderer::applyTargets(int width, int height) {
   }
 }
 
-void SceneRenderer::collectLine(const LineRenderer& line, Vec3 cameraPos,
-                                const DrawnPoses* physics) {
-  const size_t n = line.points.size();
-  if (n < 2) return;
-  linePoints_.clear();
-  const Node& node = line.node();
-  // World points too: a script sets them each frame from stepped poses (the crane's ropes), so
-  // they ride with the body the line hangs under, as the parts they join are drawn.
-  for (const Vec3& p : line.points) {
-    const Vec3 w = line.useWorldSpace ? p : node.transformPoint(p);
-    linePoints_.push_back(physics ? physics->drawnPoint(node, w) : w);
-  }
-  Color c = line.material ? line.material->color : Color::white();
-  if (line.material && line.material->emissive()) {
-    c.r += line.material->emissionColor.r;
-    c.g += line.material->emissionColor.g;
-    c.b += line.material->emissionColor.b;
-  }
-  Vec3 prevSide;
-  for (size_t i = 0; i < n; ++i) {
-    // The ribbon's side at a point: across the line and across the view.
-    Vec3 a = linePoints_[i > 0 ? i - 1 : 0], b = linePoints_[i + 1 < n ? i + 1 : n - 1];
-    Vec3 dir = (b - a).normalized();
-    Vec3 side = Vec3::cross(dir, cameraPos - linePoints_[i]).normalized();
-    if (side.sqrLength() == 0) side = prevSide;
-    float t = float(i) / float(n - 1);
-    float width = (line.startWidth + (line.endWidth - line.startWidth) * t) * line.widthMultiplier;
-    Vec3 l = linePoints_[i] - side * (width * 0.5f), r = linePoints_[i] + side * (width * 0.5f);
-    if (i > 0) {
-      // Two triangles from the previous pair (the last two vertices pushed).
-      LineVertex pl = lineVerts_[lineVerts_.size() - 2], pr = lineVerts_.back();
-      LineVertex cl{l.x, l.y, l.z, c.r, c.g, c.b, c.a}, cr{r.x, r.y, r.z, c.r, c.g, c.b, c.a};
-      lineVerts_.pop_back();
-      lineVerts_.pop_back();
-      lineVerts_.insert(lineVerts_.end(), {pl, pr, cr, pl, cr, cl, cl, cr});
-      ++stats_.lineSegments;
-    } else {
-      lineVerts_.push_back({l.x, l.y, l.z, c.r, c.g, c.b, c.a});
-      lineVerts_.push_back({r.x, r.y, r.z, c.r, c.g, c.b, c.a});
+void SceneRenderer::uploadModels() {
+  const auto& assets = list_.assets();
+  while (gpuModels_.size() < assets.size()) {
+    const ModelAsset& a = *assets[gpuModels_.size()];
+    GpuModel g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(a.vertices.size() * sizeof(ModelVertex)),
+                 a.vertices.data(), GL_STATIC_DRAW);
+    auto attrib = [](GLuint loc, GLint n, size_t offset) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                            reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 3, offsetof(ModelVertex, px));
+    attrib(1, 3, offsetof(ModelVertex, nx));
+    attrib(kUvLocation, 2, offsetof(ModelVertex, u));
+    attrib(kTangentLocation, 4, offsetof(ModelVertex, tx));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(a.indices.size() * sizeof(uint32_t)),
+                 a.indices.data(), GL_STATIC_DRAW);
+    for (GLuint loc = 2; loc <= 7; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
     }
-    prevSide = side;
+    // Which images are colour (sRGB) and which are normals: as the materials use them.
+    std::vector<char> isNormal(a.images.size(), 0);
+    for (const ModelMaterial& m : a.materials)
+      if (m.normalImage >= 0) isNormal[size_t(m.normalImage)] = 1;
+    for (size_t i = 0; i < a.images.size(); ++i)
+      g.textures.push_back(makeTexture(a.images[i].width, a.images[i].height,
+                                       a.images[i].rgba.data(), !isNormal[i]));
+    gpuModels_.push_back(std::move(g));
   }
-  // The trailing pair only seeded the next segment.
-  lineVerts_.pop_back();
-  lineVerts_.pop_back();
-}
-
-void SceneRenderer::collect(Scene& scene, Vec3 cameraPos) {
-  for (auto& shape : buckets_)
-    for (auto& b : shape) b.clear();
-  lights_.clear();
-  lineVerts_.clear();
-  sunColor_ = {0, 0, 0};
-  bool haveSun = false;
-  const DrawnPoses* physics = DrawnPoses::find(scene);
-  for (const auto& owned : scene.impl().nodes) {
-    const Node& node = *owned;
-    if (node.destroyed() || !node.activeInHierarchy()) continue;
-    bool haveTransform = false;
-    Vec3 pos, scale;
-    Quat rot;
-    for (const auto& c : node.components()) {
-      Component* comp = c.get();
-      if (comp->destroyed() || !comp->enabled()) continue;
-      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-        const Material* mat = mr->currentMaterial();
-        if (!haveTransform) {
-          pos = node.position();
-          rot = node.rotation();
-          if (physics) physics->drawnPose(node, pos, rot);
-          scale = node.lossyScale();
-          haveTransform = true;
-        }
-        Vec3 size = mr->size, stretchless = size;
-        float stretch = 0;
-        switch (mr->shape) {
-          case MeshShape::Sphere:
-            stretchless = {size.x, size.x, size.x};
-            break;
-          case MeshShape::Cylinder:
-            stretchless = {size.x, size.y, size.x};
-            break;
-          case MeshShape::Capsule:
-            stretchless = {size.x, size.x, size.x};
-            stretch = size.x > 0 ? std::max(0.0f, size.y / size.x - 1) * 0.5f : 0;
-            break;
-          case MeshShape::Plane:
-            stretchless = {size.x, 1, size.z};
-            break;
-          case MeshShape::Box:
-            break;
-        }
-        Mat4 m = Mat4::trs(pos + rot * Vec3::scale(scale, mr->offset), rot,
-                           Vec3::scale(scale, stretchless));
-        Instance in{};
-        for (int col = 0; col < 4; ++col) {
-          in.row0[col] = m.at(0, col);
-          in.row1[col] = m.at(1, col);
-          in.row2[col] = m.at(2, col);
-        }
-        Color color = mat ? mat->color : Color{0.8f, 0.8f, 0.8f, 1};
-        Color em = mat && mat->emissive() ? mat->emissionColor : Color::black();
-        in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
-        in.emission[0] = em.r, in.emission[1] = em.g, in.emission[2] = em.b;
-        in.emission[3] = stretch;
-        in.params[0] = mat ? std::clamp(mat->smoothness, 0.0f, 1.0f) : 0.3f;
-        in.params[1] = mr->shape == MeshShape::Plane ? 1.0f : 0.0f;
-        // A plane faces up at the sky: it shadows nothing, and would fill the shadow map.
-        bool casts = mr->castShadows && mr->shape != MeshShape::Plane;
-        Bucket b = color.a < 0.999f ? kTransparent : (casts ? kCasters : kNonCasters);
-        buckets_[static_cast<size_t>(mr->shape)][b].push_back(in);
-      } else if (auto* light = dynamic_cast<Light*>(comp)) {
-        Vec3 col = rgb(light->color) * light->intensity;
-        if (light->type == LightType::Directional) {
-          if (haveSun) continue;  // one sun
-          haveSun = true;
-          sunDir_ = -node.forward();
-          sunColor_ = col * 0.85f;
-          sunShadows_ = true;
-          continue;
-        }
-        LightData d{};
-        Vec3 p = node.position();
-        Quat q = node.rotation();
-        if (physics) physics->drawnPose(node, p, q);
-        const Vec3 f = q * Vec3::forward();
-        d.pos[0] = p.x, d.pos[1] = p.y, d.pos[2] = p.z, d.pos[3] = std::max(light->range, 0.01f);
-        d.color[0] = col.x, d.color[1] = col.y, d.color[2] = col.z;
-        d.color[3] = light->type == LightType::Spot ? 2.0f : 1.0f;
-        d.dir[0] = f.x, d.dir[1] = f.y, d.dir[2] = f.z;
-        d.dir[3] = std::cos(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180);
-        d.distance = Vec3::distance(p, cameraPos);
-        lights_.push_back(d);
-      } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
-        collectLine(*line, cameraPos, physics);
-      }
-    }
-  }
-  if (!haveSun) {
-    // A scene without a sun still gets daylight from above, without shadows.
-    sunDir_ = Vec3{0.3f, 0.85f, -0.4f}.normalized();
-    sunColor_ = {0.55f, 0.53f, 0.5f};
-    sunShadows_ = false;
-  }
-  const size_t keep = static_cast<size_t>(std::min(quality_.maxLights, kMaxLights));
-  if (lights_.size() > keep) {
-    std::partial_sort(
-        lights_.begin(), lights_.begin() + long(keep), lights_.end(),
-        [](const LightData& a, const LightData& b) { return a.distance < b.distance; });
-    lights_.resize(keep);
-  }
-  stats_.lights = static_cast<int>(lights_.size());
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::upload() {
+  uploadModels();
   staged_.clear();
   for (int s = 0; s < kMeshShapeCount; ++s)
     for (int b = 0; b < kBucketCount; ++b) {
       firstInstance_[s][b] = staged_.size();
-      staged_.insert(staged_.end(), buckets_[s][b].begin(), buckets_[s][b].end());
+      const auto& in = list_.shapes[size_t(s)][size_t(b)];
+      staged_.insert(staged_.end(), in.begin(), in.end());
+    }
+  modelFirst_.resize(list_.models.size());
+  for (size_t m = 0; m < list_.models.size(); ++m)
+    for (int b = 0; b < kBucketCount; ++b) {
+      modelFirst_[m][size_t(b)] = staged_.size();
+      const auto& in = list_.models[m].buckets[size_t(b)];
+      staged_.insert(staged_.end(), in.begin(), in.end());
     }
   stats_.instances = static_cast<int>(staged_.size());
+  stats_.lights = static_cast<int>(list_.lights.size());
+  stats_.lineSegments = list_.lineSegments;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const size_t bytes = staged_.size() * sizeof(Instance);
+  const size_t bytes = staged_.size() * sizeof(DrawInstance);
   if (staged_.size() > instanceCapacity_) {
     instanceCapacity_ = std::max<size_t>(staged_.size() * 2, 256);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(DrawInstance)), nullptr,
                  GL_STREAM_DRAW);
   }
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staged_.data());
-  if (!lineVerts_.empty()) {
+  const auto& lineVerts = list_.lineVerts;
+  if (!lineVerts.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    if (lineVerts_.size() > lineCapacity_) {
-      lineCapacity_ = lineVerts_.size() * 2;
+    if (lineVerts.size() > lineCapacity_) {
+      lineCapacity_ = lineVerts.size() * 2;
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity_ * sizeof(LineVertex)), nullptr,
                    GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts_.size() * sizeof(LineVertex)),
-                    lineVerts_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(lineVerts.size() * sizeof(LineVertex)),
+                    lineVerts.data());
   }
 }
 
-void SceneRenderer::drawBucket(Bucket b, bool castersAndOthers, int litVariant) {
+void SceneRenderer::drawBucket(RenderBucket b, bool castersAndOthers, int litVariant) {
+  glBindVertexArray(vao_);
   for (int s = 0; s < kMeshShapeCount; ++s) {
-    size_t count = buckets_[s][b].size();
-    if (castersAndOthers) count += buckets_[s][kNonCasters].size();
+    size_t count = list_.shapes[size_t(s)][b].size();
+    if (castersAndOthers) count += list_.shapes[size_t(s)][kNonCasters].size();
     if (!count) continue;
     if (litVariant >= 0) lit_[litVariant | (s == int(MeshShape::Plane) ? 4 : 0)].use();
-    const MeshRange& r = meshes_.ranges[s];
-    bindInstances(firstInstance_[s][b]);
+    const MeshRange& r = meshes_.ranges[size_t(s)];
+    bindInstances(firstInstance_[size_t(s)][b]);
     glDrawElementsInstancedBaseVertex(GL_TRIANGLES, r.indexCount, GL_UNSIGNED_INT,
                                       reinterpret_cast<void*>(r.firstIndex * sizeof(unsigned)),
                                       GLsizei(count), r.baseVertex);
+    ++stats_.drawCalls;
+  }
+  drawModels(b, castersAndOthers, litVariant);
+}
+
+void SceneRenderer::drawModels(RenderBucket b, bool castersAndOthers, int litVariant) {
+  if (litVariant >= 0) lit_[litVariant | 8].use();
+  size_t boundAsset = SIZE_MAX;
+  for (size_t m = 0; m < list_.models.size(); ++m) {
+    const ModelBatch& batch = list_.models[m];
+    size_t count = batch.buckets[b].size();
+    if (castersAndOthers) count += batch.buckets[kNonCasters].size();
+    if (!count) continue;
+    const GpuModel& g = gpuModels_[batch.assetIndex];
+    if (batch.assetIndex != boundAsset) {
+      glBindVertexArray(g.vao);
+      boundAsset = batch.assetIndex;
+    }
+    const ModelPrimitive& prim = batch.asset->primitives[size_t(batch.primitive)];
+    if (litVariant >= 0) {
+      const ModelMaterial* mat =
+          prim.material >= 0 ? &batch.asset->materials[size_t(prim.material)] : nullptr;
+      const int base = mat ? mat->baseColorImage : -1, normal = mat ? mat->normalImage : -1;
+      glUniform1i(hasBaseLoc_[litVariant | 8], base >= 0);
+      glUniform1i(hasNormalLoc_[litVariant | 8], normal >= 0);
+      glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+      glBindTexture(GL_TEXTURE_2D, normal >= 0 ? g.textures[size_t(normal)] : flatNormalTex_);
+      glActiveTexture(GL_TEXTURE0 + kBaseUnit);
+      glBindTexture(GL_TEXTURE_2D, base >= 0 ? g.textures[size_t(base)] : whiteTex_);
+    }
+    bindInstances(modelFirst_[m][b]);
+    glDrawElementsInstancedBaseVertex(GL_TRIANGLES, GLsizei(prim.indexCount), GL_UNSIGNED_INT,
+                                      reinterpret_cast<void*>(prim.firstIndex * sizeof(uint32_t)),
+                                      GLsizei(count), prim.baseVertex);
     ++stats_.drawCalls;
   }
 }
@@ -634,7 +394,6 @@ void SceneRenderer::drawShadowMap() {
   glPolygonOffset(1.5f, 3.0f);
   shadow_.use();
   glUniformMatrix4fv(shadow_.uniform("uViewProj"), 1, GL_FALSE, shadowMatrix_.m);
-  glBindVertexArray(vao_);
   drawBucket(kCasters, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -652,13 +411,41 @@ void SceneRenderer::drawSky() {
   glDepthFunc(GL_LESS);
 }
 
+void SceneRenderer::setFrameUniforms(const ShaderProgram& lit, Vec3 camPos, Vec3 skyAmbient,
+                                     Vec3 groundAmbient, Vec3 fog) {
+  lit.use();
+  glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+  glUniformMatrix4fv(lit.uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
+  glUniform1f(lit.uniform("uShadowNormalOffset"),
+              shadowsOn_ ? 1.5f * quality_.shadowDistance / float(shadowSize_) : 0.0f);
+  set3(lit.uniform("uCameraPos"), camPos);
+  set3(lit.uniform("uSunDir"), list_.sunDir);
+  set3(lit.uniform("uSunColor"), list_.sunColor);
+  set3(lit.uniform("uSkyAmbient"), skyAmbient);
+  set3(lit.uniform("uGroundAmbient"), groundAmbient);
+  set3(lit.uniform("uFogColor"), fog);
+  glUniform1f(lit.uniform("uFogDensity"), kFogDensity);
+  glUniform1f(lit.uniform("uExposure"), kExposure);
+  const GLsizei lightCount = GLsizei(list_.lights.size());
+  if (!lightCount) return;
+  glUniform1i(lit.uniform("uLightCount"), lightCount);
+  // Three arrays of vec4; the data is interleaved, so set them one light at a time.
+  GLint posLoc = lit.uniform("uLightPos"), colLoc = lit.uniform("uLightColor"),
+        dirLoc = lit.uniform("uLightDir");
+  for (GLsizei i = 0; i < lightCount; ++i) {
+    glUniform4fv(posLoc + i, 1, list_.lights[size_t(i)].pos);
+    glUniform4fv(colLoc + i, 1, list_.lights[size_t(i)].color);
+    glUniform4fv(dirLoc + i, 1, list_.lights[size_t(i)].dir);
+  }
+}
+
 void SceneRenderer::drawLines(const Mat4& viewProj) {
-  if (lineVerts_.empty()) return;
+  if (list_.lineVerts.empty()) return;
   line_.use();
   glUniformMatrix4fv(line_.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
   glBindVertexArray(lineVao_);
   glDisable(GL_CULL_FACE);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(lineVerts_.size()));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(list_.lineVerts.size()));
   glEnable(GL_CULL_FACE);
   ++stats_.drawCalls;
 }
@@ -701,14 +488,10 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
     farZ = std::max(cam->farClip, nearZ + 1);
     bg = cam->background;
   }
-  if (scene) {
-    collect(*scene, camPos);
-  } else {
-    for (auto& shape : buckets_)
-      for (auto& b : shape) b.clear();
-    lights_.clear();
-    lineVerts_.clear();
-  }
+  if (scene)
+    list_.build(*scene, camPos, std::min(quality_.maxLights, kMaxLights));
+  else
+    list_.clear();
   upload();
 
   const int w = sceneW_ ? sceneW_ : width, h = sceneH_ ? sceneH_ : height;
@@ -720,11 +503,11 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
 
   // The sun's shadow map covers a box around what the camera looks at, moved in whole texels
   // so shadows do not crawl as the camera moves.
-  shadowsOn_ = sunShadows_ && shadowFbo_ && cam;
+  shadowsOn_ = list_.sunShadows && shadowFbo_ && cam;
   if (shadowsOn_) {
     const float radius = quality_.shadowDistance * 0.5f;
     Vec3 centre = camPos + camRot * Vec3::forward() * (radius * 0.8f);
-    Vec3 travel = -sunDir_;
+    Vec3 travel = -list_.sunDir;
     Vec3 hint = std::fabs(travel.y) > 0.99f ? Vec3::forward() : Vec3::up();
     Mat4 lightView = Mat4::view({0, 0, 0}, Quat::lookRotation(travel, hint));
     Vec3 lc = lightView.transformPoint(centre);
@@ -749,43 +532,22 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  Vec3 zenith = rgb(bg) * 0.8f;
-  Vec3 horizon = mix(rgb(bg), {1, 1, 1}, 0.45f);
-  Vec3 below = mix(horizon, {0.45f, 0.47f, 0.45f}, 0.5f);
-  Vec3 skyAmbient = mix(horizon, zenith, 0.5f) * 0.55f;
-  Vec3 groundAmbient = {0.22f, 0.21f, 0.2f};
+  // The sky's colours from the camera's background, in linear light; fog fades to the
+  // horizon's haze so far things sink into the sky.
+  const Vec3 sunDir = list_.sunDir, sunColor = list_.sunColor;
+  // Deeper than the background itself: the curve and the haze lighten it again.
+  const Vec3 zenith = Vec3::scale(linear(rgb(bg)), rgb(bg)) * 0.9f;
+  const Vec3 horizon = linear(mix(rgb(bg), {1, 1, 1}, 0.12f));
+  const Vec3 below = linear(mix(mix(rgb(bg), {1, 1, 1}, 0.12f), {0.45f, 0.47f, 0.45f}, 0.5f));
+  const Vec3 skyAmbient = mix(horizon, zenith, 0.5f) * 0.55f;
+  const Vec3 groundAmbient = linear({0.3f, 0.29f, 0.27f}) * 0.8f;
 
-  const int variant = (shadowsOn_ ? 1 : 0) | (lights_.empty() ? 0 : 2);
-  for (int ground = 0; ground < 2; ++ground) {
-    const ShaderProgram& lit = lit_[variant | (ground ? 4 : 0)];
-    lit.use();
-    glUniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-    glUniformMatrix4fv(lit.uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-    glUniform1f(lit.uniform("uShadowNormalOffset"),
-                shadowsOn_ ? 1.5f * quality_.shadowDistance / float(shadowSize_) : 0.0f);
-    set3(lit.uniform("uCameraPos"), camPos);
-    set3(lit.uniform("uSunDir"), sunDir_);
-    set3(lit.uniform("uSunColor"), sunColor_);
-    set3(lit.uniform("uSkyAmbient"), skyAmbient);
-    set3(lit.uniform("uGroundAmbient"), groundAmbient);
-    set3(lit.uniform("uFogColor"), horizon);
-    glUniform1f(lit.uniform("uFogDensity"), kFogDensity);
-    const GLsizei lightCount = GLsizei(lights_.size());
-    if (!lightCount) continue;
-    glUniform1i(lit.uniform("uLightCount"), lightCount);
-    // Three arrays of vec4; the data is interleaved, so set them one light at a time.
-    GLint posLoc = lit.uniform("uLightPos"), colLoc = lit.uniform("uLightColor"),
-          dirLoc = lit.uniform("uLightDir");
-    for (GLsizei i = 0; i < lightCount; ++i) {
-      glUniform4fv(posLoc + i, 1, lights_[size_t(i)].pos);
-      glUniform4fv(colLoc + i, 1, lights_[size_t(i)].color);
-      glUniform4fv(dirLoc + i, 1, lights_[size_t(i)].dir);
-    }
-  }
-  glActiveTexture(GL_TEXTURE1);
+  const int variant = (shadowsOn_ ? 1 : 0) | (list_.lights.empty() ? 0 : 2);
+  for (int extra : {0, 4, 8})
+    setFrameUniforms(lit_[variant | extra], camPos, skyAmbient, groundAmbient, horizon);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
   drawBucket(kCasters, true, variant);
 
   sky_.use();
@@ -795,25 +557,27 @@ void SceneRenderer::draw(Scene* scene, GLuint targetFbo, int width, int height) 
   set3(sky_.uniform("uZenith"), zenith);
   set3(sky_.uniform("uHorizon"), horizon);
   set3(sky_.uniform("uBelow"), below);
-  set3(sky_.uniform("uSunDir"), sunDir_);
-  set3(sky_.uniform("uSunColor"), sunColor_);
-  drawSky();
+  set3(sky_.uniform("uSunDir"), sunDir);
+  set3(sky_.uniform("uSunColor"), sunColor);
+  glUniform1f(sky_.uniform("uExposure"), kExposure);
+  if (list_.sky) drawSky();
 
   line_.use();
   set3(line_.uniform("uCameraPos"), camPos);
   set3(line_.uniform("uFogColor"), horizon);
   glUniform1f(line_.uniform("uFogDensity"), kFogDensity);
-  set3(line_.uniform("uLight"), skyAmbient + sunColor_ * 0.6f);
+  glUniform1f(line_.uniform("uExposure"), kExposure);
+  set3(line_.uniform("uLight"), skyAmbient + sunColor * 0.6f);
   drawLines(viewProj_);
 
   // Glass and other see-through materials last, over what they show.
   bool anyTransparent = false;
-  for (auto& shape : buckets_) anyTransparent |= !shape[kTransparent].empty();
+  for (auto& shape : list_.shapes) anyTransparent |= !shape[kTransparent].empty();
+  for (auto& m : list_.models) anyTransparent |= !m.buckets[kTransparent].empty();
   if (anyTransparent) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(vao_);
     drawBucket(kTransparent, false, variant);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

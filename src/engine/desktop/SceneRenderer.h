@@ -1,8 +1,8 @@
 #pragma once
-// Draws a scene's 3D view with OpenGL 3.3 core: the primitive meshes of every active
-// MeshRenderer, instanced (one draw call per shape and pass, the material rides with each
-// instance), a sun with one shadow map, point and spot lights, emission, a sky gradient with
-// distance fog, a grid on planes so motion reads, and polylines as camera-facing ribbons.
+// Draws a scene's 3D view with OpenGL 3.3 core from its render list: primitive meshes and model
+// primitives instanced (one draw call per shape or primitive and pass, the material rides with
+// each instance), a sun with one shadow map, point and spot lights, emission, the sky with its
+// sun, distance fog, the ground's surfaces, and polylines as camera-facing ribbons.
 #include <epoxy/gl.h>
 
 #include <array>
@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "core/Vec2.h"
-#include "engine/desktop/Mat4.h"
 #include "engine/desktop/PrimitiveMeshes.h"
 #include "engine/desktop/RenderQuality.h"
 #include "engine/desktop/ShaderProgram.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/RenderList.h"
 
 class Scene;
 
@@ -44,6 +45,8 @@ class SceneRenderer {
   // pixel size; with no scene or camera, the sky alone.
   void draw(Scene* scene, GLuint targetFbo, int width, int height);
   const RenderStats& stats() const { return stats_; }
+  // What the last frame drew.
+  const RenderList& list() const { return list_; }
   // Where a world point landed in the last frame, in target pixels (origin bottom-left);
   // false when it is behind the camera.
   bool project(Vec3 world, Vec2& pixel) const;
@@ -52,31 +55,22 @@ class SceneRenderer {
   static void viewPose(Scene& scene, const class Camera& cam, Vec3& position, Quat& rotation);
 
  private:
-  struct Instance {
-    float row0[4], row1[4], row2[4];
-    float color[4];
-    float emission[4];  // rgb, w: the capsule's stretch
-    float params[4];    // smoothness, ground pattern, 0, 0
+  // A model's vertices, indices and images on the card, made the first time it draws.
+  struct GpuModel {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<GLuint> textures;
   };
-  struct LineVertex {
-    float x, y, z;
-    float r, g, b, a;
-  };
-  struct LightData {
-    float pos[4];    // xyz, range
-    float color[4];  // rgb * intensity, type (1 point, 2 spot)
-    float dir[4];    // xyz, cos of the half angle
-    float distance;  // to the camera, for choosing
-  };
-  enum Bucket { kCasters, kNonCasters, kTransparent, kBucketCount };
-
-  void collect(Scene& scene, Vec3 cameraPos);
-  void collectLine(const class LineRenderer& line, Vec3 cameraPos, const class DrawnPoses* physics);
   void upload();
+  void uploadModels();
   void applyTargets(int width, int height);
   void drawShadowMap();
-  // Every shape of a bucket; `lit` set: planes with the ground variant of that program.
-  void drawBucket(Bucket b, bool all, int litVariant = -1);
+  // Every shape and model primitive of a bucket (with the non-casters after the casters when
+  // `all`); `litVariant` set: with that lit program (planes its ground variant, models the
+  // textured one), else the bound shadow program.
+  void drawBucket(RenderBucket b, bool all, int litVariant = -1);
+  void drawModels(RenderBucket b, bool all, int litVariant);
+  void setFrameUniforms(const ShaderProgram& lit, Vec3 camPos, Vec3 skyAmbient, Vec3 groundAmbient,
+                        Vec3 fog);
   void bindInstances(size_t first);
   void drawSky();
   void drawLines(const Mat4& viewProj);
@@ -88,15 +82,18 @@ class SceneRenderer {
   const Scene* lastScene_ = nullptr;
   RenderStats stats_;
 
-  // Sun shadows +1, point and spot lights +2, ground +4.
-  static constexpr int kLitVariants = 8;
+  // Sun shadows +1, point and spot lights +2, ground +4, textured model +8.
+  static constexpr int kLitVariants = 16;
   ShaderProgram lit_[kLitVariants];
+  GLint hasBaseLoc_[kLitVariants] = {}, hasNormalLoc_[kLitVariants] = {};
   ShaderProgram shadow_, sky_, line_;
   PrimitiveMeshes meshes_;
   GLuint vao_ = 0, meshVbo_ = 0, meshIbo_ = 0, instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint lineVao_ = 0, lineVbo_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+  GLuint whiteTex_ = 0, flatNormalTex_ = 0;
+  std::vector<GpuModel> gpuModels_;  // by RenderList::assets() order
   GLsizei skyIndexCount_ = 0;
   size_t lineCapacity_ = 0;
 
@@ -112,15 +109,10 @@ class SceneRenderer {
   int sceneW_ = 0, sceneH_ = 0, targetW_ = 0, targetH_ = 0, samples_ = 0;
 
   // Per-frame data, kept between frames so a frame allocates nothing once warm.
-  std::array<std::array<std::vector<Instance>, kBucketCount>, kMeshShapeCount> buckets_;
+  RenderList list_;
   std::array<std::array<size_t, kBucketCount>, kMeshShapeCount> firstInstance_{};
-  std::vector<Instance> staged_;
-  std::vector<LineVertex> lineVerts_;
-  std::vector<Vec3> linePoints_;
-  std::vector<LightData> lights_;
-  Vec3 sunDir_{0, 1, 0};  // toward the sun
-  Vec3 sunColor_{0, 0, 0};
-  bool sunShadows_ = false;
+  std::vector<std::array<size_t, kBucketCount>> modelFirst_;
+  std::vector<DrawInstance> staged_;
 
   Mat4 viewProj_;
   int viewW_ = 1, viewH_ = 1;

@@ -317,6 +317,9 @@ bool SceneLoaderBuilder::apply(const FieldDesc& f, void* at, const LoadDatum& d,
         case FieldKind::Clip:
           static_cast<std::shared_ptr<AudioClip>*>(at)->reset();
           break;
+        case FieldKind::Model:
+          *static_cast<ModelRef*>(at) = ModelRef{};
+          break;
         case FieldKind::Material:
           static_cast<std::shared_ptr<Material>*>(at)->reset();
           break;
@@ -338,6 +341,9 @@ bool SceneLoaderBuilder::apply(const FieldDesc& f, void* at, const LoadDatum& d,
       return true;
     case Form::Clip:
       *static_cast<std::shared_ptr<AudioClip>*>(at) = d.clip;
+      return true;
+    case Form::Model:
+      *static_cast<ModelRef*>(at) = d.model;
       return true;
     case Form::Prefab:
       *static_cast<Template*>(at) = d.prefab;

@@ -12,6 +12,7 @@
 #include "core/Vec3.h"
 #include "engine/loading/LoadError.h"
 #include "platform/registry.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 class AudioClip;
@@ -26,6 +27,7 @@ struct LoadDatum {
     Plain,             // bool, number, text, vector, colour, key, enum (see `plain`)
     Material,          // a shared material by name
     Clip,              // a sound clip
+    Model,             // a model file, maybe a node in it
     Prefab,            // a template
     NodePath,          // a node, or the component of the field's type on it
     ComponentAt,       // {node: PATH, component: TYPE}
@@ -38,6 +40,7 @@ struct LoadDatum {
   std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Color> plain;
   std::shared_ptr<Material> material;
   std::shared_ptr<AudioClip> clip;
+  ModelRef model;
   Template prefab;
   std::string path;
   const TypeDesc* component = nullptr;  // ComponentAt, Call

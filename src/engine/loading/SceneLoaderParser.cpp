@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/loading/YamlFile.h"
+#include "engine/render/ModelAsset.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -33,6 +34,7 @@ bool isReference(const FieldDesc& f) {
     case FieldKind::ComponentRef:
     case FieldKind::Template:
     case FieldKind::Clip:
+    case FieldKind::Model:
     case FieldKind::Material:
     case FieldKind::Call:
       return true;
@@ -211,6 +213,18 @@ void SceneLoaderParser::parseMaterials(const YAML::Node& m) {
           yaml_.readFloat(x, ctx + " metallic", mat->metallic);
         } else if (key == "smoothness") {
           yaml_.readFloat(x, ctx + " smoothness", mat->smoothness);
+        } else if (key == "ground") {
+          // How a plane with this material draws: the bare grid, or a surface of the yard.
+          static const char* const kGrounds[] = {"grid", "asphalt", "concrete", "gravel", "grass"};
+          std::string g;
+          if (!yaml_.readText(x, ctx + " ground", g)) return;
+          auto at = std::find(std::begin(kGrounds), std::end(kGrounds), g);
+          if (at == std::end(kGrounds)) {
+            error(x, ctx + " ground: unknown surface '" + g +
+                         "' (grid, asphalt, concrete, gravel, grass)");
+            return;
+          }
+          mat->ground = GroundSurface(at - std::begin(kGrounds));
         } else if (key == "keywords") {
           if (!x.IsSequence()) {
             error(x, ctx + " keywords: expected a list of names");
@@ -222,11 +236,11 @@ void SceneLoaderParser::parseMaterials(const YAML::Node& m) {
           }
         } else {
           error(k, "unknown key '" + key + "' of " + ctx +
-                       " (color, emission, metallic, smoothness, keywords)");
+                       " (color, emission, metallic, smoothness, ground, keywords)");
         }
       });
     } else if (!v.IsNull()) {
-      error(v, ctx + ": expected a map (color, emission, metallic, smoothness, keywords)");
+      error(v, ctx + ": expected a map (color, emission, metallic, smoothness, ground, keywords)");
     }
     materials_[name] = std::move(mat);
   });
@@ -566,6 +580,33 @@ bool SceneLoaderParser::parseValue(const FieldDesc& f, const std::string& ctx, c
       out.clip = AudioClip::load(spec, assetsDir_, why);
       if (!out.clip) error(v, ctx + ": " + why);
       return out.clip != nullptr;
+    }
+    case FieldKind::Model: {
+      // PATH, or {file: PATH, node: NAME} to draw one node of the file and what hangs on it.
+      const YAML::Node file = v.IsMap() ? v["file"] : v;
+      const YAML::Node node = v.IsMap() ? v["node"] : kAbsent;
+      if (!file || (v.IsMap() && v.size() != (node ? 2u : 1u))) {
+        error(v, ctx + ": expected a model path or {file: PATH, node: NAME}");
+        return false;
+      }
+      std::string why;
+      if (!yaml_.readText(file, ctx, out.model.file)) return false;
+      if (node && !yaml_.readText(node, ctx, out.model.nodeName)) return false;
+      out.form = Form::Model;
+      out.model.asset = ModelAsset::load(out.model.file, assetsDir_, why);
+      if (!out.model.asset) {
+        error(file, ctx + ": " + why);
+        return false;
+      }
+      if (node) {
+        out.model.node = out.model.asset->findNode(out.model.nodeName);
+        if (out.model.node < 0) {
+          error(node,
+                ctx + ": no node '" + out.model.nodeName + "' in model '" + out.model.file + "'");
+          return false;
+        }
+      }
+      return true;
     }
     case FieldKind::Material: {
       if (v.IsScalar()) {

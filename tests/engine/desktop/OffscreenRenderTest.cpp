@@ -4,6 +4,7 @@
 #include "engine/CountingAllocator.h"
 #include "engine/desktop/OffscreenFixture.h"
 #include "engine/desktop/RenderQuality.h"
+#include "engine/render/RenderList.h"
 #include "platform/render.h"
 
 namespace {
@@ -20,6 +21,9 @@ bool paint(const Pixels& p, Vec2 at) {
 Vec3 boomCentre(Node& boomBase) { return boomBase.transformPoint({0, 0.44f, 4.2f}); }
 
 class OffscreenRenderTest : public OffscreenFixture {};
+
+// Calls a frame makes besides its batches: sky, ropes and the interface.
+constexpr int kOverheadCalls = 12;
 
 TEST_F(OffscreenRenderTest, CraneTestSceneShowsSkyGroundAndTheCraneWhereItStands) {
   ASSERT_TRUE(load("crane-test.yaml"));
@@ -103,8 +107,31 @@ TEST_F(OffscreenRenderTest, QualityLevelsDrawTheCraneInFewDrawCalls) {
     view_.setQuality(q, true);
     const Pixels& p = draw();
     EXPECT_TRUE(paint(p, project(boomCentre(node("CraneTruck/Turntable/Boom/BoomBase")))));
-    EXPECT_LE(view_.drawCalls(), 40);
+    // One call per shape or model primitive and pass (the main one, and the sun's shadow when
+    // shadows are on), however many instances each has; a few more for the sky, ropes and the
+    // interface.
+    const RenderList& list = view_.renderer().list();
+    int batches = 0;
+    for (const auto& shape : list.shapes)
+      batches +=
+          !shape[kCasters].empty() || !shape[kNonCasters].empty() || !shape[kTransparent].empty();
+    for (const ModelBatch& b : list.models)
+      batches += !b.buckets[kCasters].empty() || !b.buckets[kNonCasters].empty() ||
+                 !b.buckets[kTransparent].empty();
+    EXPECT_LE(view_.drawCalls(), batches * (q.shadowMapSize > 0 ? 2 : 1) + kOverheadCalls);
   }
+  // Thirty more wheels and crates cost no draw call: they ride as instances.
+  const int before = view_.drawCalls();
+  const Node& wheel = node("CraneTruck/Wheel1L");
+  for (int i = 0; i < 30; ++i) {
+    Node* n = game_->scene()->createNode("Extra");
+    n->setPosition({float(i) * 1.5f - 20, 0.6f, -8});
+    n->addComponent<ModelRenderer>()->model = wheel.getComponent<ModelRenderer>()->model;
+    n->addComponent<MeshRenderer>()->shape = MeshShape::Box;
+  }
+  frames(1);
+  draw();
+  EXPECT_EQ(view_.drawCalls(), before);
 }
 
 TEST_F(OffscreenRenderTest, CostlyQualityChangesWaitForTheNextSceneUnlessAskedNow) {
