@@ -30,7 +30,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 made=0
 failed=0
-for scene in Giris "Level Selects" 1 2 3 4 5 6 Car serbest showroom; do
+for scene in Giris "Level Selects" Controls 1 2 3 4 5 6 car-course serbest showroom; do
   rm -rf "$tmp/data"
   # Into the temporary directory first, so a failed run leaves no half-written picture.
   if "$binary" --offscreen --scene "$scene" --frames "$frames" --window "$size" --seed 1 \
