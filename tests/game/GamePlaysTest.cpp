@@ -66,7 +66,7 @@ TEST(GamePlaysTest, EveryGameFlowPlayHolds) {
         "assets/plays/level-complete.yaml", "assets/plays/menu.yaml",
         "assets/plays/timed-out-to-menu.yaml", "assets/plays/level-select-keys.yaml",
         "assets/plays/pause.yaml", "assets/plays/level-5-timed.yaml",
-        "assets/plays/level-4-hitch-aid.yaml"}) {
+        "assets/plays/level-4-hitch-aid.yaml", "assets/plays/controls-toggle.yaml"}) {
     ProgramRun r = runCranesim({"--headless", "--play", play});
     EXPECT_EQ(r.status, 0) << play << "\n" << r.output;
   }

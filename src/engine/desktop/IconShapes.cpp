@@ -144,6 +144,12 @@ void music(Pen& p) {
   p.quad({-0.2f, 0.45f}, {0.77f, 0.6f}, {0.77f, 0.8f}, {-0.2f, 0.65f});
 }
 
+// The on-screen controls: a two-by-two pad of buttons.
+void controls(Pen& p) {
+  for (float x : {-0.55f, 0.1f})
+    for (float y : {-0.55f, 0.1f}) p.box(x, y, x + 0.45f, y + 0.45f);
+}
+
 struct Entry {
   const char* name;
   void (*draw)(Pen&);
@@ -185,6 +191,7 @@ const Entry kIcons[] = {
     {"pedal", pedal},
     {"sound", sound},
     {"music", music},
+    {"controls", controls},
 };
 }  // namespace
 

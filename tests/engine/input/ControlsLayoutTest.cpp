@@ -36,16 +36,15 @@ TEST_F(ControlsLayoutTest, AChosenKeyIsSavedAndReadBackAndResetRestoresTheShippe
   std::filesystem::create_directories(dir_);
   ControlsLayout c = load();
   const Key shippedHook = keyOf(c, "onOffHook");
-  EXPECT_EQ(c.rebind("onOffHook", Key::Quote), "");
-  EXPECT_EQ(c.rebind("Pause", Key::RightAlt), "");
-  EXPECT_EQ(keyOf(c, "onOffHook"), Key::Quote);
-  EXPECT_EQ(c.playerKey("onOffHook"), Key::Quote);
+  EXPECT_EQ(c.rebind("onOffHook", Key::RightAlt), "");
+  // The old key is free again: another action, a hotkey here, may take it.
+  EXPECT_EQ(c.rebind("Pause", shippedHook), "");
+  EXPECT_EQ(keyOf(c, "onOffHook"), Key::RightAlt);
+  EXPECT_EQ(c.playerKey("onOffHook"), Key::RightAlt);
 
   ControlsLayout again = load();
-  EXPECT_EQ(keyOf(again, "onOffHook"), Key::Quote);
-  EXPECT_EQ(keyOf(again, "Pause"), Key::RightAlt);
-  // The old key is free again: another action may take it.
-  EXPECT_EQ(again.rebind("cargoCapture", shippedHook), "");
+  EXPECT_EQ(keyOf(again, "onOffHook"), Key::RightAlt);
+  EXPECT_EQ(keyOf(again, "Pause"), shippedHook);
 
   std::string why;
   ASSERT_TRUE(again.reset(why)) << why;
@@ -70,7 +69,7 @@ TEST_F(ControlsLayoutTest, RefusesKeysThatActElsewhereAndChangesNothing) {
       {"onOffHook", Key::F5, "acts elsewhere"},
       {"onOffHook", Key::R, "acts elsewhere"},
       {"onOffHook", Key::W, "drives the axis"},
-      {"noSuchAction", Key::Quote, "has no action"},
+      {"noSuchAction", Key::RightAlt, "has no action"},
   };
   const unsigned before = c.version();
   for (const Case& k : cases) {
@@ -112,7 +111,8 @@ TEST_F(ControlsLayoutTest, ADamagedFileIsSetAsideAndTheShippedKeysStand) {
 TEST_F(ControlsLayoutTest, ThePlayersKeyWinsOverASceneKeyButNotOverNone) {
   std::filesystem::create_directories(dir_ / "data");
   // The game's own layout, with the player's choice for two crane keys.
-  std::ofstream(dir_ / "bindings.yaml") << "keys: {onOffHook: Quote, cargoCapture: RightAlt}\n";
+  // U, the hook's shipped key, is free once the hook has RightAlt.
+  std::ofstream(dir_ / "bindings.yaml") << "keys: {onOffHook: RightAlt, cargoCapture: U}\n";
   game_.reset();
   game_ =
       std::make_unique<Game>(Game::Options{CRANESIM_SOURCE_DIR "/assets", dir_.string(), 0, false});
@@ -125,7 +125,7 @@ TEST_F(ControlsLayoutTest, ThePlayersKeyWinsOverASceneKeyButNotOverNone) {
   keys->onOffHook = Key::K;        // a scene's own key
   keys->cargoCapture = Key::None;  // a scene's "no key"
   start();
-  EXPECT_EQ(keys->onOffHook, Key::Quote);
+  EXPECT_EQ(keys->onOffHook, Key::RightAlt);
   EXPECT_EQ(keys->cargoCapture, Key::None);
 }
 }  // namespace
