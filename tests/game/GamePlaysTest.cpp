@@ -19,7 +19,9 @@ const char* const kPlayerPlays[] = {
     "assets/plays/level-2.yaml",        "assets/plays/level-3.yaml",
     "assets/plays/level-4.yaml",        "assets/plays/serbest-tour.yaml",
     "assets/plays/rebind-level-1.yaml", "assets/plays/showroom.yaml",
-    "assets/plays/level-5.yaml",        "assets/plays/level-6.yaml"};
+    "assets/plays/level-5.yaml",        "assets/plays/level-6.yaml",
+    "assets/plays/level-4-mouse.yaml",  "assets/plays/level-5-mouse.yaml",
+    "assets/plays/level-6-mouse.yaml"};
 const char* const kBadPlays[] = {
     "assets/plays/level-1-drag.yaml",    "assets/plays/level-1-drop-retry.yaml",
     "assets/plays/level-2-dip.yaml",     "assets/plays/level-3-graze.yaml",

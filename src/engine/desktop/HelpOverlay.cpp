@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/desktop/UiRenderer.h"
+#include "engine/input/KeyButton.h"
 #include "engine/scene/PropertyAccess.h"
 #include "engine/scene/SceneImpl.h"
 #include "platform/registry.h"
@@ -136,7 +137,8 @@ void HelpOverlay::build(Scene* scene, const Bindings& bindings,
       const Node& node = *owned;
       if (node.destroyed() || !node.activeInHierarchy()) continue;
       for (const auto& c : node.components()) {
-        if (c->destroyed()) continue;
+        // A button that holds a key is the key's, not a control of its own.
+        if (c->destroyed() || dynamic_cast<const KeyButton*>(c.get())) continue;
         const TypeDesc* t = PropertyAccess::typeOf(*c);
         if (!t) continue;
         std::vector<KeyField> fields;
