@@ -33,8 +33,10 @@ void HitchAid::onFrame() {
     std::snprintf(buffer_, sizeof buffer_, "Hitch: %.2f m - couple now", double(distance));
     text->color = meetColor;
   } else {
-    std::snprintf(buffer_, sizeof buffer_, "Hitch: %.2f m back, %.2f m %s", double(behind),
-                  double(std::fabs(side)), side >= 0 ? "right" : "left");
+    // Past the kingpin the way to it is forward again.
+    std::snprintf(buffer_, sizeof buffer_, "Hitch: %.2f m %s, %.2f m %s", double(std::fabs(behind)),
+                  behind >= 0 ? "back" : "ahead", double(std::fabs(side)),
+                  side >= 0 ? "right" : "left");
     text->color = farColor;
   }
   if (text->text != buffer_) text->text = buffer_;
