@@ -100,7 +100,16 @@ void DesktopWindow::setPointer(Input::PointerLock lock, bool visible) {
   // A lock hides the pointer and, when it ends, puts it back where it began. The pointer keeps
   // moving unseen meanwhile, so what the lock is for (a drag of the view) reads the real movement.
   const bool locked = lock == Input::PointerLock::Locked;
-  if (locked && !locked_) glfwGetCursorPos(window_, &lockedAtX_, &lockedAtY_);
+  // A lock for a drag puts the pointer back where the button went down: a slow frame sees the
+  // drag only once the pointer has moved on.
+  if (locked && !locked_) {
+    if (buttonsDown_ > 0) {
+      lockedAtX_ = pressAtX_;
+      lockedAtY_ = pressAtY_;
+    } else {
+      glfwGetCursorPos(window_, &lockedAtX_, &lockedAtY_);
+    }
+  }
   if (!locked && locked_) {
     glfwSetCursorPos(window_, lockedAtX_, lockedAtY_);
     // GLFW reports no move of its own making.
@@ -141,6 +150,13 @@ void DesktopWindow::buttonCallback(GLFWwindow* w, int button, int action, int) {
           : button == GLFW_MOUSE_BUTTON_RIGHT  ? 1
           : button == GLFW_MOUSE_BUTTON_MIDDLE ? 2
                                                : -1;
+  if (d && b >= 0) {
+    if (action == GLFW_PRESS) {
+      if (d->buttonsDown_++ == 0) glfwGetCursorPos(w, &d->pressAtX_, &d->pressAtY_);
+    } else if (d->buttonsDown_ > 0) {
+      --d->buttonsDown_;
+    }
+  }
   if (d && d->events_ && b >= 0) d->events_->onMouseButton(b, action == GLFW_PRESS);
 }
 

@@ -53,4 +53,6 @@ class DesktopWindow {
   int cursorMode_ = 0;
   bool locked_ = false;
   double lockedAtX_ = 0, lockedAtY_ = 0;
+  double pressAtX_ = 0, pressAtY_ = 0;  // where the first of the held buttons went down
+  int buttonsDown_ = 0;
 };

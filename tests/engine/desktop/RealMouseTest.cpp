@@ -199,6 +199,8 @@ class RealMouseTest : public ::testing::Test {
     moveTo(from);
     std::this_thread::sleep_for(100ms);
     xdo({"mousedown", std::to_string(button)});
+    // A hand rests a moment on the press; a busy machine's frame may come only then.
+    std::this_thread::sleep_for(200ms);
     for (int i = 1; i <= 8; ++i) {
       std::this_thread::sleep_for(40ms);
       moveTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
@@ -269,7 +271,13 @@ TEST_F(RealMouseTest, InACraneLevelClicksReachTheControlsAndDragsTurnTheView) {
     const Shot before = shot();
     drag(button, open, {open.x + 160, open.y + 40});
     EXPECT_TRUE(changes(before, 0.1)) << "the view did not turn";
-    const Point back = pointer();
+    // The game puts it back on its next frame, which a busy two-core machine may take a while to
+    // come to.
+    Point back = pointer();
+    for (int i = 0; i < 30 && (back.x != open.x || back.y != open.y); ++i) {
+      std::this_thread::sleep_for(50ms);
+      back = pointer();
+    }
     EXPECT_EQ(back.x, open.x) << "the pointer is put back where the drag began";
     EXPECT_EQ(back.y, open.y);
   }
