@@ -5,7 +5,12 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast release bench clean
+FUZZ_BUILD ?= build-fuzz
+# Seconds each reader is fuzzed for, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
+
+.PHONY: deps configure build play test test-fast release bench clean fuzz
 
 deps:
 	./scripts/deps.sh
@@ -42,5 +47,12 @@ release: deps
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
+# libFuzzer with ASan and UBSan over every data reader (tests/fuzz); clang only, in its own folder.
+fuzz: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCRANESIM_FUZZ=ON -DCRANESIM_DESKTOP=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target cranesim_fuzz
+	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

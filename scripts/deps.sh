@@ -5,7 +5,8 @@ set -eu
 PKGS="make cmake ninja-build g++ pkg-config libbullet-dev libglfw3-dev libepoxy-dev libglm-dev \
 libimgui-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core libyaml-cpp-dev \
 libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-dev \
-libgl-dev sox python3 clang-format xdotool imagemagick debootstrap"
+libgl-dev sox python3 clang-format xdotool imagemagick debootstrap \
+clang-16 libclang-rt-16-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
