@@ -10,7 +10,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: deps configure build play test test-fast release bench clean fuzz
+.PHONY: deps configure build play test test-fast release bench clean fuzz package package-test
 
 deps:
 	./scripts/deps.sh
@@ -43,6 +43,14 @@ GL_TESTS = ^(Offscreen|DesktopWindow)
 release: deps
 	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRANESIM_WERROR=ON
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# The Debian package, from the Release build: build-rel/cranesim_VERSION_ARCH.deb.
+package: release
+	cd $(RELEASE_BUILD) && cpack -G DEB
+
+# The package installed with apt on a fresh Debian root and started from another folder.
+package-test: package
+	./scripts/package-test.sh $(RELEASE_BUILD)
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
