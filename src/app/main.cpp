@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     // --help answers 0; any mistake on the command line counts as invalid input.
     return app.exit(e) == 0 ? 0 : kInvalid;
   }
+  if (std::error_code ec; !std::filesystem::exists(assets + "/build.yaml", ec)) {
+    std::cerr << "--assets " << assets << ": no build.yaml there (not the game's assets folder)\n";
+    return kInvalid;
+  }
 
 #ifdef CRANESIM_DESKTOP
   if (!headless && !desktop.offscreen && !haveDisplay()) {

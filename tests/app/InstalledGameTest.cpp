@@ -55,6 +55,7 @@ TEST_F(InstalledGame, AssetsOptionOverridesThePrefix) {
   ASSERT_EQ(install_.status, 0) << install_.output;
   ProgramRun missing = game({"--assets", (root_ / "nowhere").string(), "--scene", "1"});
   EXPECT_EQ(missing.status, 2) << missing.output;
+  EXPECT_NE(missing.output.find("no build.yaml there"), std::string::npos) << missing.output;
   // The checkout's own assets, named from another folder, play level 1 to its end.
   ProgramRun source = game({"--assets", std::string(CRANESIM_SOURCE_DIR) + "/assets", "--play",
                             std::string(CRANESIM_SOURCE_DIR) + "/assets/plays/level-1.yaml"});
