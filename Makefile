@@ -10,7 +10,14 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: deps configure build play test test-fast release bench clean fuzz package package-test
+# `make soak LEVEL=1`: a game hour of seeded random input on one level; soak-short: a game minute
+# on each level (CI).
+SOAK_MINUTES ?= 60
+SOAK_SEED ?= 1
+SOAK_LEVELS ?= 1 2 3 4 serbest
+
+.PHONY: deps configure build play test test-fast release bench clean fuzz package package-test \
+  soak soak-short
 
 deps:
 	./scripts/deps.sh
@@ -51,6 +58,17 @@ package: release
 # The package installed with apt on a fresh Debian root and started from another folder.
 package-test: package
 	./scripts/package-test.sh $(RELEASE_BUILD)
+
+# The input goes to $(BUILD)/soak/ as a play script first, so a failure replays with --play.
+soak: build
+	@test -n "$(LEVEL)" || { echo "usage: make soak LEVEL=NAME [SOAK_MINUTES=60] [SOAK_SEED=1]"; exit 2; }
+	mkdir -p $(BUILD)/soak
+	$(BUILD)/cranesim_soak --level "$(LEVEL)" --minutes $(SOAK_MINUTES) --seed $(SOAK_SEED) \
+	  --out "$(BUILD)/soak/level-$(LEVEL)-seed-$(SOAK_SEED).yaml"
+
+soak-short: build
+	for level in $(SOAK_LEVELS); do \
+	  $(MAKE) --no-print-directory soak LEVEL=$$level SOAK_MINUTES=1 || exit 1; done
 
 bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
