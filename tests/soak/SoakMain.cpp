@@ -240,8 +240,10 @@ class SoakWatch {
     const double firstMedian = median(first_), lastMedian = median(lastWindow);
     out << "soak: " << frame_ << " frames (" << static_cast<double>(frame_) / kFramesPerSecond / 60
         << " game minutes), " << bodiesSeen_ << " body checks, lowest clearance above ground "
-        << (lowestClearance_ < 1e9f ? std::to_string(lowestClearance_) + " m" : "n/a") << ", "
-        << framesAway_ << " frames outside the level, top body speed " << topSpeed_ << " m/s\n"
+        << (lowestClearance_ < 1e9f ? std::to_string(lowestClearance_) + " m (" + lowestAt_ + ")"
+                                    : "n/a")
+        << ", " << framesAway_ << " frames outside the level, top body speed " << topSpeed_
+        << " m/s (" << topSpeedAt_ << ")\n"
         << "soak: memory " << baselineMiB_ << " MiB after the first window, peak " << peakMiB_
         << " MiB after it (growth " << growth << " MiB)\n"
         << "soak: median frame " << firstMedian << " ms in the first window, " << lastMedian
@@ -277,8 +279,10 @@ class SoakWatch {
       fail(b, "pose is not finite");
     else if (!finite(b.velocity) || !finite(b.angularVelocity))
       fail(b, "velocity is not finite");
-    else
-      topSpeed_ = std::max(topSpeed_, b.velocity.length());
+    else if (const float v = b.velocity.length(); v > topSpeed_) {
+      topSpeed_ = v;
+      topSpeedAt_ = b.node().path() + " at frame " + std::to_string(frame_);
+    }
   }
 
   // The ground under a body is the lowest static surface straight below a point high above it;
@@ -298,7 +302,10 @@ class SoakWatch {
       from = {p.x, hit.point.y - 0.01f, p.z};
     }
     if (!found) return;
-    lowestClearance_ = std::min(lowestClearance_, p.y - ground);
+    if (p.y - ground < lowestClearance_) {
+      lowestClearance_ = p.y - ground;
+      lowestAt_ = b.node().path() + " at frame " + std::to_string(frame_);
+    }
     if (p.y < ground - kMaxDepthBelowGround)
       fail(b, "at y " + std::to_string(p.y) + ", more than 1 m below the ground at " +
                   std::to_string(ground));
@@ -311,7 +318,8 @@ class SoakWatch {
   long bodiesSeen_ = 0;
   float lowestClearance_ = 1e10f;
   float topSpeed_ = 0;
-  double lastTick_ = 0;  // ms of CPU time
+  std::string topSpeedAt_, lowestAt_;  // which body, when
+  double lastTick_ = 0;                // ms of CPU time
   std::vector<double> first_, last_;
   double baselineMiB_ = 0, peakMiB_ = 0;
   std::vector<RigidBody*> bodies_;
