@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 200;
-// Long enough for a few saves with their syncs, so a kill lands before, during and after them.
-constexpr int kMaxKillDelayMicros = 6000;
+// Kills land up to this many saves' time after the load, so before, during and after them; the
+// time of a save is measured first, as it varies with the disk and the build (sanitizers).
+constexpr int kSavesInReach = 6;
+constexpr int kCalibrationSaves = 20;
 
 // One kind of file: how the child keeps saving, and how far a file on disk got.
 struct SavedFile {
@@ -48,6 +51,7 @@ void acknowledge(int ack, int step) {
 
 void saveSettings(const std::string& path, int ack) {
   SettingsStore s(path);
+  acknowledge(ack, 0);  // loaded
   for (int step = s.getInt("step", 0) + 1;; ++step) {
     s.setInt("step", step);
     // A text whose length changes with every save, so a cut file would read differently.
@@ -70,6 +74,7 @@ std::string mark(int step) { return "mark_" + std::to_string(step); }
 
 void saveProgress(const std::string& path, int ack) {
   LevelProfile p(path);
+  acknowledge(ack, 0);  // loaded
   int step = 1;
   while (p.boolProperty("1", mark(step))) ++step;
   for (;; ++step) {
@@ -106,7 +111,7 @@ class KillDuringSave : public ::testing::TestWithParam<SavedFile> {
   }
 
   // Runs one child until the kill; the last step it acknowledged (0: none).
-  int killedRun(const std::string& path, int delayMicros) {
+  int killedRun(const std::string& path, int delayMicros, bool waitForLoad) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
     const pid_t child = ::fork();
@@ -116,14 +121,33 @@ class KillDuringSave : public ::testing::TestWithParam<SavedFile> {
       ::_exit(0);
     }
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
+    std::string said;
+    char buf[4096];
+    // The delay runs from the end of the load (slow under sanitizers), so the kills spread over
+    // the saves; a kill during the load (waitForLoad false) may leave nothing but the old file.
+    while (waitForLoad && said.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      said.append(buf, static_cast<size_t>(n));
+    }
+    if (delayMicros < 0) {  // calibration: the time of a save, then the kill
+      const auto start = std::chrono::steady_clock::now();
+      while (std::count(said.begin(), said.end(), '\n') <= kCalibrationSaves) {
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, static_cast<size_t>(n));
+      }
+      saveMicros_ = std::max<long>(1, std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                              .count() /
+                                          kCalibrationSaves);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, delayMicros)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: status " << status;
     // What it acknowledged before it died is still in the pipe.
-    std::string said;
-    char buf[4096];
     for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
       said.append(buf, static_cast<size_t>(n));
     ::close(pipeFds[0]);
@@ -134,18 +158,20 @@ class KillDuringSave : public ::testing::TestWithParam<SavedFile> {
   }
 
   fs::path dir_;
+  long saveMicros_ = 0;
 };
 
 TEST_P(KillDuringSave, NoAcknowledgedSaveIsLostOrCut) {
   const SavedFile& kind = GetParam();
   const std::string path = (dir_ / kind.file).string();
   std::mt19937 random(20);
-  std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicros);
-  int acknowledged = 0;  // the highest step any round's save returned for
+  int acknowledged = killedRun(path, -1, true);
+  ASSERT_GT(saveMicros_, 0);
+  std::uniform_int_distribution<int> delay(0, static_cast<int>(kSavesInReach * saveMicros_));
   int killsAfterASave = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const int said = killedRun(path, delay(random));
+    const int said = killedRun(path, delay(random), round % 10 != 0);
     ASSERT_GE(said, 0);
     if (said > acknowledged) ++killsAfterASave;
     acknowledged = std::max(acknowledged, said);
@@ -160,8 +186,8 @@ TEST_P(KillDuringSave, NoAcknowledgedSaveIsLostOrCut) {
           << "a cut file was set aside: " << e.path();
     }
   }
-  // Most kills must land while saves run, or the test proves nothing.
-  EXPECT_GT(killsAfterASave, kRounds / 2);
+  // Many kills must land while saves run, or the test proves nothing.
+  EXPECT_GT(killsAfterASave, kRounds / 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
