@@ -14,6 +14,7 @@
 #include "engine/levels/LevelList.h"
 #include "engine/levels/LevelProfile.h"
 #include "engine/loading/SceneLoader.h"
+#include "engine/loop/Game.h"
 #include "engine/play/PlayScript.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -22,14 +23,23 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kAssets = std::string(CRANESIM_SOURCE_DIR) + "/assets";
+// Enough for every behaviour's start and a couple of physics steps.
+constexpr int kStartedFrames = 4;
 
 // One folder per process for the readers that take a path; emptied before each input, so a
-// file set aside as damaged never piles up.
+// file set aside as damaged never piles up. Never destroyed: the exit handler that removes it
+// runs after every static destructor.
 const fs::path& scratch() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("cranesim-fuzz-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
+  static const fs::path& dir = *[] {
+    auto* d =
+        new fs::path(fs::temp_directory_path() / ("cranesim-fuzz-" + std::to_string(::getpid())));
+    fs::remove_all(*d);
+    fs::create_directories(*d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch(), ec);
+      fs::remove_all(scratch().string() + "-data", ec);
+    });
     return d;
   }();
   return dir;
@@ -76,6 +86,22 @@ void runScene(const std::string& input) {
   SceneLoader loader(kAssets);
   LoadErrors errors;
   loader.load(path, "fuzz", errors);
+  Log::clear();
+}
+
+// The scene started in a game and run a few frames: what a scene file can do to the behaviours
+// and the physics it wires up, not only to the loader.
+void runSceneStarted(const std::string& input) {
+  quiet();
+  static Game& game = []() -> Game& {
+    static Game g(Game::Options{kAssets, (scratch().string() + "-data"), 1, false});
+    Log::closeFile();  // a log file would only grow with every input
+    return g;
+  }();
+  std::string path = freshFile("started.yaml", input);
+  LoadErrors errors;
+  if (game.loadSceneNow(path, errors))
+    for (int i = 0; i < kStartedFrames; ++i) game.frame(1.0f / 60);
   Log::clear();
 }
 
@@ -155,6 +181,7 @@ void runLevelList(const std::string& input) {
 const std::vector<FuzzTarget>& fuzzTargets() {
   static const std::vector<FuzzTarget> targets{
       {"scene", {"assets/scenes/*.yaml", "tests/engine/fixtures/loader/scenes/*.yaml"}, runScene},
+      {"scene-started", {"assets/scenes/*.yaml"}, runSceneStarted},
       {"prefab",
        {"assets/scenes/prefabs/*.yaml", "tests/engine/fixtures/loader/prefabs/*.yaml"},
        runPrefab},
