@@ -38,7 +38,6 @@ const fs::path& scratch() {
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(scratch(), ec);
-      fs::remove_all(scratch().string() + "-data", ec);
     });
     return d;
   }();
@@ -93,12 +92,10 @@ void runScene(const std::string& input) {
 // and the physics it wires up, not only to the loader.
 void runSceneStarted(const std::string& input) {
   quiet();
-  static Game& game = []() -> Game& {
-    static Game g(Game::Options{kAssets, (scratch().string() + "-data"), 1, false});
-    Log::closeFile();  // a log file would only grow with every input
-    return g;
-  }();
   std::string path = freshFile("started.yaml", input);
+  // A game of its own for every input, so a finding replays from its input alone.
+  Game game(Game::Options{kAssets, (scratch() / "data").string(), 1, false});
+  Log::closeFile();  // its log file would only grow with every input
   LoadErrors errors;
   if (game.loadSceneNow(path, errors))
     for (int i = 0; i < kStartedFrames; ++i) game.frame(1.0f / 60);
