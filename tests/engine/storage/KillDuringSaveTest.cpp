@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 200;
-// Kills land up to this many saves' time after the load, so before, during and after them; the
-// time of a save is measured first, as it varies with the disk and the build (sanitizers).
-constexpr int kSavesInReach = 6;
+// A round lets the child finish up to this many saves, then kills it at a random moment within
+// about two saves' time. Counting saves rather than time keeps the kills among the saves however
+// slow the build (sanitizers) or busy the machine; the time of a save is measured first.
+constexpr int kMaxSavesFirst = 4;
 constexpr int kCalibrationSaves = 20;
 
 // One kind of file: how the child keeps saving, and how far a file on disk got.
@@ -110,8 +111,9 @@ class KillDuringSave : public ::testing::TestWithParam<SavedFile> {
     Log::setEcho(true);
   }
 
-  // Runs one child until the kill; the last step it acknowledged (0: none).
-  int killedRun(const std::string& path, int delayMicros, bool waitForLoad) {
+  // Runs one child: after its load and `savesFirst` saves that returned (-1: not even the
+  // load), waits `jitterMicros` and kills it. The last step it acknowledged (0: none).
+  int killedRun(const std::string& path, int savesFirst, int jitterMicros) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
     const pid_t child = ::fork();
@@ -123,26 +125,22 @@ class KillDuringSave : public ::testing::TestWithParam<SavedFile> {
     ::close(pipeFds[1]);
     std::string said;
     char buf[4096];
-    // The delay runs from the end of the load (slow under sanitizers), so the kills spread over
-    // the saves; a kill during the load (waitForLoad false) may leave nothing but the old file.
-    while (waitForLoad && said.find('\n') == std::string::npos) {
-      const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      said.append(buf, static_cast<size_t>(n));
-    }
-    if (delayMicros < 0) {  // calibration: the time of a save, then the kill
-      const auto start = std::chrono::steady_clock::now();
-      while (std::count(said.begin(), said.end(), '\n') <= kCalibrationSaves) {
+    auto readUntil = [&](long lines) {
+      while (std::count(said.begin(), said.end(), '\n') < lines) {
         const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
         if (n <= 0) break;
         said.append(buf, static_cast<size_t>(n));
       }
+    };
+    if (savesFirst >= 0) readUntil(1);  // loaded
+    const auto loaded = std::chrono::steady_clock::now();
+    if (savesFirst >= 0) readUntil(1 + savesFirst);
+    if (savesFirst == kCalibrationSaves)
       saveMicros_ = std::max<long>(1, std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now() - start)
+                                          std::chrono::steady_clock::now() - loaded)
                                               .count() /
                                           kCalibrationSaves);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::max(0, delayMicros)));
+    std::this_thread::sleep_for(std::chrono::microseconds(jitterMicros));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -165,29 +163,36 @@ TEST_P(KillDuringSave, NoAcknowledgedSaveIsLostOrCut) {
   const SavedFile& kind = GetParam();
   const std::string path = (dir_ / kind.file).string();
   std::mt19937 random(20);
-  int acknowledged = killedRun(path, -1, true);
+  int acknowledged = killedRun(path, kCalibrationSaves, 0);
   ASSERT_GT(saveMicros_, 0);
-  std::uniform_int_distribution<int> delay(0, static_cast<int>(kSavesInReach * saveMicros_));
-  int killsAfterASave = 0;
+  std::uniform_int_distribution<int> savesFirst(0, kMaxSavesFirst);
+  std::uniform_int_distribution<int> jitter(0, static_cast<int>(2 * saveMicros_));
+  int killsMidWrite = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const int said = killedRun(path, delay(random), round % 10 != 0);
+    // One round in ten may die in its load, before any save.
+    const int first = round % 10 == 0 ? -1 : savesFirst(random);
+    const int said = killedRun(path, first, jitter(random));
     ASSERT_GE(said, 0);
-    if (said > acknowledged) ++killsAfterASave;
     acknowledged = std::max(acknowledged, said);
     if (acknowledged > 0) {
       ASSERT_TRUE(fs::exists(path)) << "the file is gone";
     }
     const int onDisk = kind.stepOf(path);
     ASSERT_GE(onDisk, acknowledged) << "a save that had returned is lost or older";
-    // A file the child could not read whole is set aside: that would be a cut file.
+    // A file the child could not read whole is set aside: that would be a cut file. Anything
+    // else beside the file is a write the kill interrupted.
+    bool interrupted = false;
     for (const auto& e : fs::directory_iterator(dir_)) {
       ASSERT_EQ(e.path().string().find(".damaged"), std::string::npos)
           << "a cut file was set aside: " << e.path();
+      interrupted |= e.path() != path;
     }
+    if (first > 0 && interrupted) ++killsMidWrite;
   }
-  // Many kills must land while saves run, or the test proves nothing.
-  EXPECT_GT(killsAfterASave, kRounds / 3);
+  // Kills must land inside writes, or the test proves nothing.
+  EXPECT_GT(killsMidWrite, kRounds / 10);
+  RecordProperty("killsMidWrite", killsMidWrite);
 }
 
 INSTANTIATE_TEST_SUITE_P(
