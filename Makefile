@@ -74,9 +74,10 @@ bench: build
 	for b in $(BUILD)/bench_*; do $$b; done
 
 # libFuzzer with ASan and UBSan over every data reader (tests/fuzz); clang only, in its own folder.
+# -O1 with line tables: half the compile time of -O2 -g on two cores, and stacks still name lines.
 fuzz: deps
-	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCRANESIM_FUZZ=ON -DCRANESIM_DESKTOP=OFF -DBUILD_TESTING=OFF
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
+	  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" -DCRANESIM_FUZZ=ON -DCRANESIM_DESKTOP=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target cranesim_fuzz
 	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
