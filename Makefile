@@ -5,7 +5,19 @@ ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-rel
 WERROR ?= ON
 
-.PHONY: deps configure build play test test-fast release bench bench-short models clean
+FUZZ_BUILD ?= build-fuzz
+# Seconds each reader is fuzzed for, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
+
+# `make soak LEVEL=1`: a game hour of seeded random input on one level; soak-short: a game minute
+# on each level (CI).
+SOAK_MINUTES ?= 60
+SOAK_SEED ?= 1
+SOAK_LEVELS ?= 1 2 3 4 5 6 Car serbest showroom
+
+.PHONY: deps configure build play test test-fast release bench bench-short models clean fuzz \
+  package package-test soak soak-short
 
 deps:
 	./scripts/deps.sh
@@ -51,6 +63,33 @@ bench-short: release
 # Rewrites every committed model (.glb) from its script in tools/models/ (not part of the build).
 models:
 	python3 tools/models/make_models.py .
+# The Debian package, from the Release build: build-rel/cranesim_VERSION_ARCH.deb.
+package: release
+	cd $(RELEASE_BUILD) && cpack -G DEB
+
+# The package installed with apt on a fresh Debian root and started from another folder.
+package-test: package
+	./scripts/package-test.sh $(RELEASE_BUILD)
+
+# The input goes to $(BUILD)/soak/ as a play script first, so a failure replays with --play.
+soak: build
+	@test -n "$(LEVEL)" || { echo "usage: make soak LEVEL=NAME [SOAK_MINUTES=60] [SOAK_SEED=1]"; exit 2; }
+	mkdir -p $(BUILD)/soak
+	$(BUILD)/cranesim_soak --level "$(LEVEL)" --minutes $(SOAK_MINUTES) --seed $(SOAK_SEED) \
+	  --out "$(BUILD)/soak/level-$(LEVEL)-seed-$(SOAK_SEED).yaml"
+
+soak-short: build
+	for level in $(SOAK_LEVELS); do \
+	  $(MAKE) --no-print-directory soak LEVEL=$$level SOAK_MINUTES=1 || exit 1; done
+
+
+# libFuzzer with ASan and UBSan over every data reader (tests/fuzz); clang only, in its own folder.
+# -O1 with line tables: half the compile time of -O2 -g on two cores, and stacks still name lines.
+fuzz: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
+	  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" -DCRANESIM_FUZZ=ON -DCRANESIM_DESKTOP=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target cranesim_fuzz
+	./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

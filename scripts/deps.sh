@@ -6,7 +6,7 @@ PKGS="make cmake ninja-build g++ pkg-config libbullet-dev libglfw3-dev libepoxy-
 libimgui-dev libstb-dev libopenal-dev libfreetype-dev fonts-dejavu-core libyaml-cpp-dev \
 libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-dev \
 libgl-dev libtinygltf-dev sox python3 clang-format xdotool imagemagick debootstrap \
-libmosquitto-dev mosquitto mosquitto-clients"
+libmosquitto-dev mosquitto mosquitto-clients clang-16 libclang-rt-16-dev dpkg-dev file"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -7,7 +7,8 @@
 #
 # Needs root (debootstrap, chroot, mounts); without it, says so and skips. The pristine root lives
 # in $CRANESIM_FRESH_CACHE (default /var/cache/cranesim/bookworm-minbase, about 30 s to make), the
-# run's copy in $CRANESIM_FRESH_ROOT (default /var/tmp/cranesim-fresh-root).
+# run's copy in $CRANESIM_FRESH_ROOT (default /var/tmp/cranesim-fresh-root). Files named in
+# $CRANESIM_FRESH_COPY (separated by spaces) are copied into the root's /srv, e.g. a built package.
 set -eu
 [ $# -gt 0 ] || { echo "usage: $0 \"COMMAND\" ..." >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then
@@ -57,6 +58,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/srv"
 git clone -q "$project" "$root/srv/project"
 echo "fresh-root: $(git -C "$root/srv/project" log -1 --format='%h %s')"
+for f in ${CRANESIM_FRESH_COPY:-}; do cp "$f" "$root/srv/"; done
 
 status=0
 for cmd in "$@"; do

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -16,9 +17,26 @@
 namespace {
 constexpr int kInvalid = PlayRunner::kInvalid;
 
+// An installed game keeps its assets beside its own binary's prefix (CRANESIM_ASSETS_FROM_BINARY,
+// e.g. ../share/games/cranesim/assets), whatever folder it is started from; a build that was never
+// installed reads the checkout's assets/ from the working folder.
+std::string defaultAssetsDir() {
+#ifdef CRANESIM_ASSETS_FROM_BINARY
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed =
+        (self.parent_path() / CRANESIM_ASSETS_FROM_BINARY).lexically_normal();
+    if (std::filesystem::exists(installed / "build.yaml", ec)) return installed.string();
+  }
+#endif
+  return "assets";
+}
+
 // Loads a scene and runs it with no input: a check that it loads and starts.
-int runScene(const std::string& scene, const std::string& dataDir, uint32_t seed, long frames) {
-  Game game(Game::Options{"assets", dataDir, seed, true});
+int runScene(const std::string& assets, const std::string& scene, const std::string& dataDir,
+             uint32_t seed, long frames) {
+  Game game(Game::Options{assets, dataDir, seed, true});
   if (!game.startupErrors().empty()) {
     for (auto& e : game.startupErrors()) std::cerr << e.text() << "\n";
     return kInvalid;
@@ -26,7 +44,7 @@ int runScene(const std::string& scene, const std::string& dataDir, uint32_t seed
   std::string name = scene;
   if (name.empty()) {
     if (game.build().scenes.empty()) {
-      std::cerr << "assets/build.yaml lists no scenes; name one with --scene\n";
+      std::cerr << assets << "/build.yaml lists no scenes; name one with --scene\n";
       return kInvalid;
     }
     name = game.build().scenes.front().name;
@@ -56,6 +74,7 @@ int main(int argc, char** argv) {
   CLI::App app{"cranesim: a truck-crane simulator"};
   bool headless = false;
   std::string play, scene, dataDir, trace;
+  std::string assets = defaultAssetsDir();
   long frames = -1;
   uint32_t seed = 0;
   app.add_flag("--headless", headless, "No window and no sound device; input from a play script");
@@ -65,6 +84,8 @@ int main(int argc, char** argv) {
              "Run a play script; exit 0 when every expectation held, 1 when one failed, 2 when the "
              "script or a scene is invalid")
           ->type_name("FILE");
+  app.add_option("--assets", assets, "Read the game's data from DIR (default: " + assets + ")")
+      ->type_name("DIR");
   app.add_option("--scene", scene, "Start in a scene of assets/build.yaml, or a scene file")
       ->type_name("NAME|FILE");
   app.add_option("--frames", frames, "Stop after N frames")
@@ -117,6 +138,10 @@ int main(int argc, char** argv) {
     // --help answers 0; any mistake on the command line counts as invalid input.
     return app.exit(e) == 0 ? 0 : kInvalid;
   }
+  if (std::error_code ec; !std::filesystem::exists(assets + "/build.yaml", ec)) {
+    std::cerr << "--assets " << assets << ": no build.yaml there (not the game's assets folder)\n";
+    return kInvalid;
+  }
 
 #ifdef CRANESIM_DESKTOP
   if (!headless && !desktop.offscreen && !haveDisplay()) {
@@ -132,6 +157,7 @@ int main(int argc, char** argv) {
     if (!windowSize.empty())
       std::sscanf(windowSize.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
     desktop.dataDir = dataDir;
+    desktop.assetsDir = assets;
     if (seedOpt->count() > 0) desktop.seed = seed;
     desktop.scene = scene;
     desktop.play = play;
@@ -147,6 +173,7 @@ int main(int argc, char** argv) {
   if (!play.empty()) {
     PlayOptions options;
     options.dataDir = dataDir;
+    options.assetsDir = assets;
     if (seedOpt->count() > 0) options.seed = seed;
     options.scene = scene;
     options.tracePath = trace;
@@ -154,5 +181,5 @@ int main(int argc, char** argv) {
     return PlayRunner::runFile(play, options, std::cerr);
   }
   // Without a play nothing drives the game: one frame starts every behaviour unless told more.
-  return runScene(scene, dataDir, seed, frames < 0 ? 1 : frames);
+  return runScene(assets, scene, dataDir, seed, frames < 0 ? 1 : frames);
 }
