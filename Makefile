@@ -14,7 +14,7 @@ FUZZ_JOBS ?= $(JOBS)
 # on each level (CI).
 SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
-SOAK_LEVELS ?= 1 2 3 4 5 6 Car serbest showroom
+SOAK_LEVELS ?= 1 2 3 4 5 6 car-course serbest showroom
 
 .PHONY: deps configure build play test test-fast release bench bench-short models clean fuzz \
   package package-test soak soak-short
