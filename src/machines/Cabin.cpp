@@ -48,7 +48,7 @@ void Cabin::onFrame() {
 void Cabin::describe(TypeInfo<Cabin>& t) {
   using C = Cabin;
   auto target = [&t](const char* name, Quat C::*member) {
-    t.property(name, [member](C& c) { return Value{c.*member}; });
+    t.property(name, [member](C& cabin) { return Value{cabin.*member}; });
   };
   t.field("Door_Left", &C::Door_Left);
   t.field("keyLeftDoor", &C::keyLeftDoor);

@@ -11,11 +11,13 @@
 #include "core/Log.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/KeyLabels.h"
+#include "engine/input/PlayerBindings.h"
 #include "engine/levels/LevelList.h"
 #include "engine/levels/LevelProfile.h"
 #include "engine/loading/SceneLoader.h"
 #include "engine/loop/Game.h"
 #include "engine/play/PlayScript.h"
+#include "engine/services/PushMessageFile.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +143,31 @@ void runBindings(const std::string& input) {
   Log::clear();
 }
 
+// The player's own keys, read against the shipped layout as the game reads them.
+void runPlayerBindings(const std::string& input) {
+  quiet();
+  static const Bindings shipped = [] {
+    Bindings b;
+    LoadErrors errors;
+    loadBindings(kAssets + "/bindings/default.yaml", b, errors);
+    return b;
+  }();
+  PlayerBindings out;
+  LoadErrors errors;
+  if (parsePlayerBindings(input, "bindings.yaml", shipped, out, errors))
+    parsePlayerBindings(playerBindingsText(out), "bindings.yaml", shipped, out, errors);
+  Log::clear();
+}
+
+// A push message as the inbox file or the broker's payload gives it.
+void runPushMessage(const std::string& input) {
+  quiet();
+  PushMessage m;
+  LoadErrors errors;
+  parsePushMessage("inbox/message.yaml", input, m, errors);
+  Log::clear();
+}
+
 void runKeyLabels(const std::string& input) {
   quiet();
   std::string path = freshFile("labels.yaml", input);
@@ -186,9 +213,13 @@ const std::vector<FuzzTarget>& fuzzTargets() {
       {"settings", {}, runSettings},
       {"level-profile", {}, runLevelProfile},
       {"bindings", {"assets/bindings/default.yaml"}, runBindings},
+      {"player-bindings", {"tests/fuzz/seeds/player-bindings/*.yaml"}, runPlayerBindings},
       {"key-labels", {"assets/bindings/labels.yaml"}, runKeyLabels},
       {"build-settings", {"assets/build.yaml"}, runBuildSettings},
       {"level-list", {"assets/levels.yaml"}, runLevelList},
+      {"push-message",
+       {"tests/fuzz/seeds/push-message/*.yaml", "tests/fuzz/seeds/push-message/*.json"},
+       runPushMessage},
   };
   return targets;
 }
