@@ -67,8 +67,10 @@ void HintSequence::onStart() {
     const TypeDesc* type = TypeRegistry::get().find(c.component);
     Component* comp = nullptr;
     if (n && type)
-      for (const auto& owned : n->components())
-        if (TypeRegistry::get().find(std::type_index(typeid(*owned))) == type) comp = owned.get();
+      for (const auto& owned : n->components()) {
+        const Component& c = *owned;
+        if (TypeRegistry::get().find(std::type_index(typeid(c))) == type) comp = owned.get();
+      }
     const FieldDesc* f = type ? type->findField(c.field) : nullptr;
     if (!comp || !f || !f->get) {
       Log::warning("hints on '" + node().name() + "': '" + w +
