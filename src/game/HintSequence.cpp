@@ -68,8 +68,9 @@ void HintSequence::onStart() {
     Component* comp = nullptr;
     if (n && type)
       for (const auto& owned : n->components()) {
-        const Component& c = *owned;
-        if (TypeRegistry::get().find(std::type_index(typeid(c))) == type) comp = owned.get();
+        const Component& candidate = *owned;
+        if (TypeRegistry::get().find(std::type_index(typeid(candidate))) == type)
+          comp = owned.get();
       }
     const FieldDesc* f = type ? type->findField(c.field) : nullptr;
     if (!comp || !f || !f->get) {
