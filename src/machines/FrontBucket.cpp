@@ -6,10 +6,7 @@
 #include "machines/RearArron.h"
 
 void FrontBucket::onStart() {
-  if (!target) return;
-  myRotation = target->localEuler();
-  if (float* a = joints::axisAngle(myRotation, int(myRotAxis)))
-    *a = joints::startAngle(*a, minValue, maxValue);
+  joints::readStart(target, myRotation, int(myRotAxis), minValue, maxValue);
 }
 
 void FrontBucket::onFrame() {

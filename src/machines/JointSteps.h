@@ -63,6 +63,15 @@ inline float gatedStartAngle(float reported, float limitA, float limitB) {
                           : startAngle(reported, limitB, limitA);
 }
 
+// A joint's stored triple at start: its part's local angles, the one on its own axis read signed
+// where its limits need it. Nothing when the part is unset.
+inline void readStart(const Ref<Node>& part, Vec3& stored, int axis, float minValue,
+                      float maxValue) {
+  if (!part) return;
+  stored = part->localEuler();
+  if (float* a = axisAngle(stored, axis)) *a = startAngle(*a, minValue, maxValue);
+}
+
 // Straight slide of the part's local position toward `end`, landing on it exactly.
 inline void slideStep(Node& part, Vec3 end, float maxStep) {
   part.setLocalPosition(mathf::moveToward(part.localPosition(), end, maxStep));

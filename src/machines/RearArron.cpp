@@ -5,23 +5,18 @@
 #include "machines/ChordRow.h"
 #include "machines/JointSteps.h"
 
-namespace {
-// A stored start angle on the joint's own axis, read signed where its limits need it.
-void readStart(const Ref<Node>& part, Vec3& stored, int axis, float lo, float hi) {
-  if (!part) return;
-  stored = part->localEuler();
-  if (float* a = joints::axisAngle(stored, axis)) *a = joints::startAngle(*a, lo, hi);
-}
-}  // namespace
-
 void RearArron::onStart() {
   audioF = node().getComponent<AudioSource>();
   if (!audioF)
     Log::warning(node().path() + ": RearArron has no audio source: the arm works silent");
-  readStart(Arrow1, myRotation_Arrow1, int(myRotAxis_Arrow1), minValue_Arrow1, maxValue_Arrow1);
-  readStart(Arrow2, myRotation_Arrow2, int(myRotAxis_Arrow2), minValue_Arrow2, maxValue_Arrow2);
-  readStart(Arrow3, myRotation_Arrow3, int(myRotAxis_Arrow3), minValue_Arrow3, maxValue_Arrow3);
-  readStart(Arrow4, myRotation_Arrow4, int(myRotAxis_Arrow4), minValue_Arrow4, maxValue_Arrow4);
+  joints::readStart(Arrow1, myRotation_Arrow1, int(myRotAxis_Arrow1), minValue_Arrow1,
+                    maxValue_Arrow1);
+  joints::readStart(Arrow2, myRotation_Arrow2, int(myRotAxis_Arrow2), minValue_Arrow2,
+                    maxValue_Arrow2);
+  joints::readStart(Arrow3, myRotation_Arrow3, int(myRotAxis_Arrow3), minValue_Arrow3,
+                    maxValue_Arrow3);
+  joints::readStart(Arrow4, myRotation_Arrow4, int(myRotAxis_Arrow4), minValue_Arrow4,
+                    maxValue_Arrow4);
 }
 
 void RearArron::onFrame() {

@@ -6,10 +6,7 @@
 #include "machines/RearArron.h"
 
 void Ticks::onStart() {
-  if (!target_Ticks) return;
-  myRotation = target_Ticks->localEuler();
-  if (float* a = joints::axisAngle(myRotation, int(myRotAxis)))
-    *a = joints::startAngle(*a, minValue, maxValue);
+  joints::readStart(target_Ticks, myRotation, int(myRotAxis), minValue, maxValue);
 }
 
 void Ticks::onFrame() {
